@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The floating-point mode the whole program computes in.
+//
+// The program's arithmetic runs on the x87 unit with a 64-bit significand and
+// rounding to nearest. Invalid operation, division by zero and overflow are
+// errors; underflow, denormal operands and inexact results are silent.
+//
+// The hardware traps stay masked: Qt and the system libraries compute with
+// the same unit and must never fault inside their own code. The program's own
+// operations go through the checked layer (checkedmath.h), which tests the
+// exception flags right after each operation and throws the error there.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "the number code needs long double with a 64-bit significand "
+              "(the x87 extended type of x86 and x86_64)");
+
+namespace appcore {
+
+// The control word of the program's floating-point mode: extended precision,
+// round to nearest, infinity control set, and the invalid-operation,
+// zero-divide and overflow exceptions marked as errors.
+inline constexpr std::uint16_t Default8087CW = 0x1332;
+
+// What is loaded into the x87 unit: Default8087CW with the three error
+// exceptions masked as well, since the checked layer reports them.
+inline constexpr std::uint16_t LoadedControlWord = Default8087CW | 0x000D;
+
+// SSE control: everything masked, round to nearest, no flush-to-zero and no
+// denormals-are-zero.
+inline constexpr std::uint32_t LoadedMxcsr = 0x1F80;
+
+// Resets the floating-point unit to the program's mode: loads the control
+// words and clears every exception flag.
+void SetFloatingPointMode() noexcept;
+
+// The x87 control word as it stands now.
+std::uint16_t CurrentControlWord() noexcept;
+
+}  // namespace appcore

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+#include "appcore/exceptions.h"
+
+#include <execinfo.h>
+
+Exception::Exception(std::string message) : m_message(std::move(message))
+{
+    const int depth = backtrace(m_trace.data(), static_cast<int>(m_trace.size()));
+    m_depth = depth > 0 ? static_cast<std::size_t>(depth) : 0;
+}

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+#include "appshell/tapplication.h"
+
+#include "guardedapplication.h"
+#include "messagebox.h"
+
+#include "appcore/apptitle.h"
+#include "appcore/errortext.h"
+#include "appcore/exceptions.h"
+
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <span>
+#include <string_view>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Qt is handed only the program's name, so that it reads none of the
+// arguments: they are the program's own.
+int qtArgumentCount = 1;
+
+// The window is laid out in device pixels; the program scales nothing at any
+// screen resolution. Qt reads this before it creates the application.
+void switchOffHighDpiScaling()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+// The message of the error being handled, and its back trace when it is one
+// of ours.
+struct CaughtError {
+    std::string className;
+    std::string message;
+    std::span<void* const> backTrace;
+};
+
+CaughtError describe(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return {e.ClassName(), e.Message(), e.BackTrace()};
+    } catch (const std::exception& e) {
+        return {"std::exception", e.what(), {}};
+    } catch (...) {
+        return {"unknown", "Unknown error", {}};
+    }
+}
+
+std::string addressLine(void* address)
+{
+    char line[32];
+    std::snprintf(line, sizeof line, "  $%016llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address)));
+    return line;
+}
+
+// Ends the loop when the main window closes: closing it is the way to end the
+// program.
+class MainFormCloseWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && watched == Application->MainForm())
+            Application->Terminate();
+        return false;
+    }
+};
+
+}  // namespace
+
+TApplication::TApplication(int argc, char** argv)
+    : m_title(appcore::TitleFromPath(appcore::ExecutablePath()))
+{
+    Application = this;
+    m_log.Open(appcore::LogNameFrom(std::span<const char* const>(argv, static_cast<std::size_t>(argc)), m_title));
+
+    switchOffHighDpiScaling();
+    m_qtApplication = std::make_unique<GuardedApplication>(qtArgumentCount, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TApplication::~TApplication()
+{
+    m_forms.clear();
+    m_qtApplication.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    QCoreApplication::setApplicationName(QString::fromStdString(m_title));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/mainicon-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+    m_terminated = false;
+    m_initialized = true;
+}
+
+void TApplication::adoptForm(QWidget* form)
+{
+    m_forms.emplace_back(form);
+    if (!m_mainForm) {
+        m_mainForm = form;
+        form->installEventFilter(new MainFormCloseWatcher(form));
+        form->winId();  // the native window exists at once, hidden
+    }
+}
+
+void TApplication::Run()
+{
+    if (m_terminated)
+        return;
+    if (m_mainForm)
+        m_mainForm->show();
+    QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::logError(std::string_view firstLine, std::span<void* const> backTrace)
+{
+    m_log.WriteLine(firstLine);
+    m_log.WriteLine("  Stack trace:");
+    for (void* address : backTrace)
+        m_log.WriteLine(addressLine(address));
+}
+
+void TApplication::HandleException(QObject* /*sender*/) noexcept
+{
+    const std::exception_ptr error = std::current_exception();
+    if (!error)
+        return;
+    const CaughtError caught = describe(error);
+    if (m_handlingError) {
+        logError("TApplication.HandleException: there was another exception during showing the first exception",
+                 caught.backTrace);
+        std::_Exit(0);
+    }
+    m_handlingError = true;
+    logError("TApplication.HandleException " + caught.message, caught.backTrace);
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    try {
+        ShowException(caught.message);
+    } catch (...) {
+        // Showing the box failed; there is nothing left to report it with.
+    }
+    m_handlingError = false;
+}
+
+void TApplication::ShowException(const std::string& message)
+{
+    if (m_ending || m_terminated || !m_initialized)
+        return;
+    const std::string text = appcore::ErrorBoxText(message);
+    if (MessageBox(text, GetTitle(), MessageBoxFlags::OkCancel | MessageBoxFlags::IconError) != MessageBoxResult::Ok)
+        endProgram();
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner)
+        owner = m_mainForm;
+    return ShowMessageBox(owner, text, caption, flags);
+}
+
+void TApplication::endProgram()
+{
+    m_ending = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
+    Terminate();
+}
+
+int TApplication::ExceptionOccurred() noexcept
+{
+    constexpr int kUncaughtExitCode = 217;
+    if (m_ending || m_inExceptionOccurred)
+        return 0;
+    m_inExceptionOccurred = true;
+    const CaughtError error = describe(std::current_exception());
+    m_log.WriteLine("Exception class: " + error.className);
+    m_log.WriteLine("Message: " + error.message);
+    HandleException(nullptr);
+    return m_ending ? 0 : kUncaughtExitCode;
+}

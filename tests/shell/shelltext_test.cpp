@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+// The texts the shell derives: the error box text, the application title and
+// the name of the diagnostic log.
+#include "appcore/apptitle.h"
+#include "appcore/debuglog.h"
+#include "appcore/errortext.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kTail = "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
+
+TEST(ErrorBoxText, AppendsOnePeriodAndTheFixedLines)
+{
+    struct Row {
+        const char* message;
+        std::string expectedStart;
+    };
+    const Row rows[] = {
+        {"Invalid floating point operation", "Invalid floating point operation."},
+        {"\"x\" is an invalid float", "\"x\" is an invalid float."},
+        {"Already ends with a period.", "Already ends with a period."},  // no second period
+        {"", ""},                                                        // the text begins with the line breaks
+        {"\"5%\" is an invalid float", "\"5%\" is an invalid float."},   // taken literally, never as a format
+        {"\"%s%d%n\" is an invalid float", "\"%s%d%n\" is an invalid float."},
+        {"\"1 234,5\" is an invalid float", "\"1 234,5\" is an invalid float."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        EXPECT_EQ(appcore::ErrorBoxText(row.message), row.expectedStart + kTail);
+    }
+}
+
+TEST(ErrorBoxText, HeaderExampleHolds)
+{
+    EXPECT_EQ(appcore::ErrorBoxText("Floating point overflow"),
+              "Floating point overflow.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.");
+}
+
+TEST(TitleFromPath, DropsDirectoryAndLastExtension)
+{
+    struct Row {
+        const char* path;
+        const char* title;
+    };
+    const Row rows[] = {
+        {"/usr/bin/pytagoras", "pytagoras"},
+        {"/opt/tools/tri", "tri"},
+        {"/opt/tools/tri.old", "tri"},
+        {"/opt/tools/tri.old.exe", "tri.old"},
+        {"/opt/v1.2/tri", "tri"},  // a dot in a directory is no extension
+        {"tri.old", "tri"},
+        {"/opt/tools/", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(appcore::TitleFromPath(row.path), row.title);
+    }
+}
+
+TEST(TitleFromPath, ExecutablePathNamesThisTest)
+{
+    EXPECT_EQ(appcore::TitleFromPath(appcore::ExecutablePath()), "shell_text_test");
+}
+
+class LogName : public ::testing::Test {
+protected:
+    void SetUp() override { unsetenv("tri_debuglog"); }
+    void TearDown() override { unsetenv("tri_debuglog"); }
+
+    static std::string nameFrom(std::vector<const char*> arguments)
+    {
+        return appcore::LogNameFrom(arguments, "tri");
+    }
+};
+
+TEST_F(LogName, LastArgumentWinsOverTheVariable)
+{
+    setenv("tri_debuglog", "from-variable.log", 1);
+    EXPECT_EQ(nameFrom({"tri", "--debug-log=a.log", "x", "--debug-log=b.log"}), "b.log");
+    EXPECT_EQ(nameFrom({"tri", "--debug-logx=a.log"}), "from-variable.log");
+    EXPECT_EQ(nameFrom({"tri"}), "from-variable.log");
+    EXPECT_EQ(nameFrom({"--debug-log=program-name-is-no-argument.log"}), "from-variable.log");
+}
+
+TEST_F(LogName, NoneWithoutArgumentOrVariable)
+{
+    EXPECT_EQ(nameFrom({"tri", "-debug-log=a.log", "debug-log"}), "");
+    setenv("other_debuglog", "x.log", 1);
+    EXPECT_EQ(nameFrom({"tri"}), "") << "the variable is named after the title";
+    unsetenv("other_debuglog");
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(DebugLog, AppendsLinesToTheNamedFile)
+{
+    const auto directory = std::filesystem::temp_directory_path() / "debuglog_test";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    const auto file = directory / "run.log";
+    {
+        std::ofstream(file) << "earlier run\n";
+    }
+    {
+        appcore::DebugLog log;
+        log.Open(file.string());
+        ASSERT_TRUE(log.IsOpen());
+        log.WriteLine("TApplication.HandleException boom");
+        log.WriteLine("  Stack trace:");
+    }
+    EXPECT_EQ(readFile(file), "earlier run\nTApplication.HandleException boom\n  Stack trace:\n");
+    std::filesystem::remove_all(directory);
+}
+
+TEST(DebugLog, RelativeNameIsTakenFromTheWorkingDirectory)
+{
+    const auto directory = std::filesystem::temp_directory_path() / "debuglog_relative";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    {
+        appcore::DebugLog log;
+        log.Open("new.log");
+        std::filesystem::current_path(previous);  // the name was made absolute when opened
+        log.WriteLine("line");
+    }
+    EXPECT_EQ(readFile(directory / "new.log"), "line\n");
+    std::filesystem::remove_all(directory);
+}
+
+TEST(DebugLog, WritesNothingWhenTheDirectoryIsMissing)
+{
+    const auto missing = std::filesystem::temp_directory_path() / "debuglog_missing_dir";
+    std::filesystem::remove_all(missing);
+    appcore::DebugLog log;
+    log.Open((missing / "run.log").string());
+    EXPECT_FALSE(log.IsOpen());
+    log.WriteLine("goes nowhere");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+}  // namespace
