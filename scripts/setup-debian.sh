@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Installs what building, running and testing the calculator needs on Debian 12,
+# and generates the locales the number tests use. Safe to run again.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgtest-dev googletest
+  fonts-liberation2
+  xvfb openbox xdotool x11-utils
+  locales
+)
+locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+regenerate=false
+for entry in "${locales_needed[@]}"; do
+  if ! grep -qx "$entry" /etc/locale.gen; then
+    # Uncomment the entry when the file lists it, add it otherwise.
+    if grep -qx "# *$entry" /etc/locale.gen; then
+      as_root sed -i "s/^# *$entry\$/$entry/" /etc/locale.gen
+    else
+      echo "$entry" | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+    regenerate=true
+  fi
+done
+if $regenerate || ! locale -a | grep -qi '^sk_SK.utf8$'; then
+  as_root locale-gen >/dev/null
+fi
