@@ -3,9 +3,12 @@
 
 #include "appcore/fpmode.h"
 
+#include "numtext/numtext.h"
+
 void LoadLocaleSettings()
 {
-    // The locale number settings come in with the number-text library; until
-    // then the program keeps its fallback separators.
+    // The C library's locale code computes with the same unit; whatever it
+    // leaves behind, the program's mode is put back before anything else runs.
+    numtext::GetFormatSettings();
     appcore::SetFloatingPointMode();
 }

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#include "powersoften.h"
+
+#include <array>
+#include <cassert>
+
+namespace numtext {
+namespace {
+
+using PowerTable = std::array<long double, kLargestPowerOfTen + 1>;
+
+// Built once, step by step, so that a reader never repeats thousands of
+// multiplications per text.
+const PowerTable& powers()
+{
+    static const PowerTable table = [] {
+        PowerTable built{};
+        built[0] = 1;
+        for (std::size_t k = 1; k < built.size(); ++k)
+            built[k] = built[k - 1] * 10.0L;  // each product rounded on its own
+        return built;
+    }();
+    return table;
+}
+
+}  // namespace
+
+long double PowerOfTen(int k)
+{
+    assert(k >= 0 && k <= kLargestPowerOfTen);
+    return powers()[static_cast<std::size_t>(k)];
+}
+
+}  // namespace numtext
