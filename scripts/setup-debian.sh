@@ -7,10 +7,12 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev googletest
+  libgtest-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-liberation2
   xvfb openbox xdotool x11-utils
   locales
+  dpkg-dev file desktop-file-utils appstream
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
 
