@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Builds the Debian package from a configured build, installs it with apt-get,
+# validates the installed desktop entry and metainfo, and starts the installed
+# program from the desktop entry's Exec line on a private X server: its window
+# must appear, and closing it must end the program with exit code 0.
+#   scripts/test-package.sh build/release
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build/release}
+app_id=sk.dorvan.Pytagoras
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+package_dir="$build_dir/package"
+rm -rf "$package_dir"
+(cd "$build_dir" && cpack -G DEB -B package >/dev/null)
+package=$(ls "$package_dir"/pytagoras_*.deb)
+echo "package: $package"
+dpkg-deb --field "$package" Depends
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$(realpath "$package")" >/dev/null
+
+desktop_file=/usr/share/applications/$app_id.desktop
+desktop-file-validate "$desktop_file"
+appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
+for size in 16 32 48 64 128 256; do
+  test -f "/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+done
+
+exec_line=$(sed -n 's/^Exec=//p' "$desktop_file")
+echo "starting: $exec_line"
+scripts/with-x-server.sh bash -c '
+  set -euo pipefail
+  '"$exec_line"' &
+  program=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Pytagorova Veta Dorvan$" | head -n 1)
+  [ -n "$window" ] || { echo "the window did not appear" >&2; kill "$program"; exit 1; }
+  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+  status=0
+  wait "$program" || status=$?
+  echo "exit code after closing the window: $status"
+  [ "$status" -eq 0 ]
+'
+echo "package test passed"
