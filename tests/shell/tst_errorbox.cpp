@@ -6,8 +6,11 @@
 #include "appshell/tapplication.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -26,6 +29,9 @@ struct SeenBox {
     QString escapeButton;
     bool modal = false;
     int clicksWhileOpen = -1;
+    QString scrolledText;  // the text of the scrollable view, when the box has one
+    bool boxOnScreen = false;
+    bool buttonsOnScreen = false;
 };
 
 }  // namespace
@@ -65,6 +71,15 @@ private:
         seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
         seen.modal = box->windowModality() == Qt::ApplicationModal;
+        if (auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("ErrorText")))
+            seen.scrolledText = view->toPlainText();
+        const QRect screen = box->screen()->geometry();
+        seen.boxOnScreen = screen.contains(box->frameGeometry());
+        seen.buttonsOnScreen = true;
+        for (QAbstractButton* button : box->buttons()) {
+            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+            seen.buttonsOnScreen = seen.buttonsOnScreen && button->isVisible() && screen.contains(onScreen);
+        }
 
         const int before = m_form->clicks;
         clickButtonAsAUser();
@@ -117,6 +132,8 @@ private slots:
         QVERIFY(seen.appeared);
         QCOMPARE(seen.text, firstLine + "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
         QCOMPARE(seen.format, Qt::PlainText);
+        QVERIFY(seen.scrolledText.isEmpty());  // a short text needs no scrolling
+        QVERIFY(seen.boxOnScreen);
     }
 
     void offersOkAndCancelWithTheErrorIcon()
@@ -150,6 +167,37 @@ private slots:
         clickButtonAsAUser();
         QCOMPARE(m_form->clicks, 2);
         QVERIFY(!Application->Terminated());
+    }
+
+    // A field can hold a megabyte of text, and the conversion error quotes it
+    // whole: the box must still fit the screen and show all of it.
+    void keepsAHugeMessageReadable_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one long line") << "\"" + QString(1 << 20, QLatin1Char('7')) + "\" is an invalid float";
+        QTest::newRow("long words") << "\"" + QString(4000, QLatin1Char('x')).repeated(4).replace(3999, 1, " ") + "\"";
+        QTest::newRow("many lines") << QStringLiteral("line\r").repeated(500);
+    }
+
+    void keepsAHugeMessageReadable()
+    {
+        QFETCH(QString, message);
+        m_form->onClick = [message] { throw Exception(message.toStdString()); };
+        QElapsedTimer timer;
+        timer.start();
+        const SeenBox seen = failAndAnswerOk();
+        qInfo("box shown and answered in %lld ms", timer.elapsed());
+        QVERIFY(seen.appeared);
+        QString expected = message;
+        expected.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (!expected.endsWith(QLatin1Char('.')))
+            expected += QLatin1Char('.');
+        expected += "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
+        // Long lines may be shown broken into pieces; nothing is left out.
+        QString shown = seen.scrolledText;
+        QCOMPARE(shown.remove(QLatin1Char('\n')), expected.remove(QLatin1Char('\n')));
+        QVERIFY(seen.boxOnScreen);
+        QVERIFY(seen.buttonsOnScreen);
     }
 
     void sameFaultAgainGivesTheBoxAgain()
