@@ -10,8 +10,10 @@
 #include "appcore/runerror.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace numtext {
 namespace {
@@ -76,20 +78,39 @@ bool parse(std::string_view text, Parsed& parsed)
     return i == text.size();
 }
 
+// Only a product can leave the range: a quotient by a power of ten at least 1
+// cannot overflow, and it underflows silently.
 long double scale(long double m, long double power, bool up)
 {
-    return up ? checked::Mul(m, power) : checked::Div(m, power);
+    return up ? checked::Mul(m, power) : m / power;
 }
 
 long double valueOf(const Parsed& parsed)
 {
+    // At most 255 digits: M stays far below the extended range, so these
+    // steps cannot fault and need no check. Each one is rounded on its own;
+    // while M has at most 19 digits it is below 2^64 and every step is exact,
+    // so those are taken in integer arithmetic at once.
+    constexpr int kExactDigits = 19;
+    std::uint64_t exact = 0;
+    int exactDigits = 0;
     long double m = 0;
     for (std::string_view digits : {parsed.digitsBeforePoint, parsed.digitsAfterPoint}) {
-        for (char digit : digits)
-            m = checked::Add(checked::Mul(m, 10), static_cast<long double>(digit - '0'));
+        for (char digit : digits) {
+            if (exactDigits < kExactDigits) {
+                exact = exact * 10 + static_cast<std::uint64_t>(digit - '0');
+                if (++exactDigits == kExactDigits)
+                    m = static_cast<long double>(exact);
+                continue;
+            }
+            m = m * 10.0L;
+            m = m + static_cast<long double>(digit - '0');
+        }
     }
+    if (exactDigits < kExactDigits)
+        m = static_cast<long double>(exact);
     if (parsed.negative)
-        m = checked::Mul(m, -1);
+        m = -m;  // the same as M * (-1): "-0" gives negative zero
 
     std::int64_t net = parsed.exponent - static_cast<std::int64_t>(parsed.digitsAfterPoint.size());
     const bool up = net > 0;
@@ -102,6 +123,8 @@ long double valueOf(const Parsed& parsed)
     if (magnitude > kLargestPowerOfTen)
         appcore::RunErrorToExcept(appcore::RunError::Overflow);
     static_assert(kLargestNetExponent == 9862);
+    if (magnitude == 0)
+        return m;  // a scaling by 1 changes nothing
     return scale(m, PowerOfTen(static_cast<int>(magnitude)), up);
 }
 
@@ -109,36 +132,54 @@ long double valueOf(const Parsed& parsed)
 
 bool TextToFloat(std::string_view text, long double& value, const TFormatSettings& settings)
 {
-    text = text.substr(0, text.find('\0'));
+    const Utf8Form thousands(settings.ThousandSeparator);
+    const Utf8Form decimal(settings.DecimalSeparator);
+    const bool thousandsTest = settings.ThousandSeparator != settings.DecimalSeparator && !thousands.empty();
+    const bool pointTest = settings.DecimalSeparator != U'.';
 
-    const std::string thousands = EncodeUtf8(settings.ThousandSeparator);
-    const std::string decimal = EncodeUtf8(settings.DecimalSeparator);
-    if (settings.ThousandSeparator != settings.DecimalSeparator && !thousands.empty() &&
-        text.find(thousands) != std::string_view::npos)
-        return false;
-    if (settings.DecimalSeparator != U'.' && text.find('.') != std::string_view::npos)
-        return false;
+    // One pass over the bytes: the end of the text at a NUL byte, the
+    // thousands and point tests, and the first decimal separator.
+    const auto startsAt = [&text](std::size_t i, std::string_view needle) {
+        return !needle.empty() && text[i] == needle[0] && text.substr(i, needle.size()) == needle;
+    };
+    std::size_t at = std::string_view::npos;
+    std::size_t size = 0;
+    for (; size < text.size() && text[size] != '\0'; ++size) {
+        if (thousandsTest && startsAt(size, thousands.view()))
+            return false;
+        if (pointTest && text[size] == '.')
+            return false;
+        if (at == std::string_view::npos && startsAt(size, decimal.view()))
+            at = size;
+    }
+    text = text.substr(0, size);  // no UTF-8 form holds a NUL byte: no separator is cut
 
-    std::string replaced(text);
-    if (!decimal.empty()) {
-        if (const std::size_t at = replaced.find(decimal); at != std::string::npos)
-            replaced.replace(at, decimal.size(), ".");
+    const std::size_t separatorEnd = at == std::string_view::npos ? at : at + decimal.view().size();
+    const auto isBlankAt = [&text, at, separatorEnd](std::size_t i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        return code >= 1 && code <= 32 && !(i >= at && i < separatorEnd);
+    };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlankAt(begin))
+        ++begin;
+    while (end > begin && isBlankAt(end - 1))
+        --end;
+
+    // The trimmed text with the point in place of the separator; longer than
+    // the limit, it is no number.
+    std::array<char, kMaximumLength> buffer;
+    std::size_t length = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i > at && i < separatorEnd)
+            continue;
+        if (length == buffer.size())
+            return false;
+        buffer[length++] = i == at ? '.' : text[i];
     }
 
-    std::string_view trimmed = replaced;
-    const auto isBlank = [](char byte) {
-        const auto code = static_cast<unsigned char>(byte);
-        return code >= 1 && code <= 32;
-    };
-    while (!trimmed.empty() && isBlank(trimmed.front()))
-        trimmed.remove_prefix(1);
-    while (!trimmed.empty() && isBlank(trimmed.back()))
-        trimmed.remove_suffix(1);
-    if (trimmed.size() > kMaximumLength)
-        return false;
-
     Parsed parsed;
-    if (!parse(trimmed, parsed))
+    if (!parse({buffer.data(), length}, parsed))
         return false;
     value = valueOf(parsed);
     return true;

@@ -6,9 +6,8 @@
 #include "utf8.h"
 
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
-#include <vector>
+#include <array>
 
 namespace numtext {
 namespace {
@@ -19,8 +18,23 @@ constexpr long double kTolerance = 2.2204460493e-16L;
 constexpr int kDigitBudget = 15;
 constexpr int kLargestFixedExponent = 35;
 
-long double integerPart(long double y) { return std::trunc(y); }
-long double fractionPart(long double y) { return y - std::trunc(y); }
+// y with its fraction dropped, toward zero. The same as std::trunc, in a few
+// additions instead of a change of the rounding mode: below 2^63, adding 2^63
+// rounds the magnitude to an integer in a 64-bit significand, and a result
+// rounded up is taken one down. From 2^63 on every value is an integer.
+long double integerPart(long double y)
+{
+    const long double magnitude = std::fabs(y);
+    if (!(magnitude < 0x1p63L))
+        return y;
+    long double whole = magnitude + 0x1p63L;
+    whole = whole - 0x1p63L;
+    if (whole > magnitude)
+        whole = whole - 1;
+    return y < 0 ? -whole : whole;
+}
+
+long double fractionPart(long double y) { return y - integerPart(y); }
 
 // Decimal digits behind one guard digit; a carry runs towards the front and
 // ends at the latest in the guard digit.
@@ -29,24 +43,23 @@ public:
     void append(int digit)
     {
         if (digit >= 10) {
-            m_digits.push_back(static_cast<char>(digit - 10));
-            addOneAt(m_digits.size() - 2);
+            m_digits[m_size++] = static_cast<char>(digit - 10);
+            addOneAt(m_size - 2);
         } else {
-            m_digits.push_back(static_cast<char>(digit));
+            m_digits[m_size++] = static_cast<char>(digit);
         }
     }
 
     // At the last digit, or at the guard digit while there is none.
-    void addOneAtLast() { addOneAt(m_digits.size() - 1); }
+    void addOneAtLast() { addOneAt(m_size - 1); }
 
-    bool empty() const { return m_digits.size() == 1; }
-    bool guardUsed() const { return m_digits.front() != 0; }
+    bool guardUsed() const { return m_digits[0] != 0; }
 
     // The digits as text, with the guard digit in front when a carry reached it.
     std::string text() const
     {
         std::string text;
-        for (std::size_t i = guardUsed() ? 0 : 1; i < m_digits.size(); ++i)
+        for (std::size_t i = guardUsed() ? 0 : 1; i < m_size; ++i)
             text += static_cast<char>('0' + m_digits[i]);
         return text;
     }
@@ -66,7 +79,10 @@ private:
         }
     }
 
-    std::vector<char> m_digits{0};
+    // The guard digit, at most 15 integer digits or the digits of a fraction
+    // (at most 2 decimals, or a value below 1 scaled to its first digit).
+    std::array<char, 24> m_digits{};
+    std::size_t m_size = 1;
 };
 
 struct Digits {
@@ -85,11 +101,12 @@ Digits generateDigits(long double x)
     int exponent = 0;
     int budget = kDigitBudget;
 
-    // The integer digits: q(k+1) = q(k) / 10 while q(k) > 1 - t.
-    std::vector<long double> terms;
+    // The integer digits: q(k+1) = q(k) / 10 while q(k) > 1 - t. A double has
+    // at most 309 integer digits.
+    std::array<long double, 320> terms;
+    int termCount = 0;
     for (long double q = x; q > oneBelow; q = q / 10.0L)
-        terms.push_back(q);
-    const int termCount = static_cast<int>(terms.size());
+        terms[static_cast<std::size_t>(termCount++)] = q;
     const auto digitOfTerm = [&terms, termCount](int j) {
         const long double above = j + 1 < termCount ? integerPart(terms[static_cast<std::size_t>(j + 1)]) : 0.0L;
         const long double tens = 10.0L * above;
@@ -148,47 +165,46 @@ Digits generateDigits(long double x)
     return {digits.text(), exponent};
 }
 
-// Puts the separator in front of every third integer digit from the right,
-// never at the very front.
-std::string grouped(const std::string& integerDigits, const std::string& separator)
-{
-    std::string text;
-    const std::size_t count = integerDigits.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0 && (count - i) % 3 == 0)
-            text += separator;
-        text += integerDigits[i];
-    }
-    return text;
-}
-
+// The fixed form: the integer digits with a thousands separator in front of
+// every third one from the right (never at the very front), the decimal
+// separator and two decimals. Positions beyond the digits are zeros.
 std::string fixedForm(const Digits& generated, const TFormatSettings& settings)
 {
     const std::string& d = generated.digits;
-    const auto digitAt = [&d](std::size_t i) { return i < d.size() ? d[i] : '0'; };
-    std::string integerDigits;
-    std::string decimals;
-    if (generated.exponent >= 0) {
-        const auto integerCount = static_cast<std::size_t>(generated.exponent) + 1;
-        for (std::size_t i = 0; i < integerCount; ++i)
-            integerDigits += digitAt(i);
-        decimals = {digitAt(integerCount), digitAt(integerCount + 1)};
-    } else {
-        integerDigits = "0";
-        const std::string afterPoint =
-            std::string(static_cast<std::size_t>(-generated.exponent - 1), '0') + d + "00";
-        decimals = afterPoint.substr(0, 2);
+    const auto digitAt = [&d](std::ptrdiff_t i) { return i >= 0 && i < std::ssize(d) ? d[static_cast<std::size_t>(i)] : '0'; };
+    const Utf8Form thousands(settings.ThousandSeparator);
+
+    std::string text;
+    text.reserve(64);
+    // Below 1 the integer part is 0, and the first digit stands -exponent
+    // places after the point.
+    const std::ptrdiff_t integerCount = generated.exponent >= 0 ? generated.exponent + 1 : 0;
+    if (integerCount == 0)
+        text += '0';
+    for (std::ptrdiff_t i = 0; i < integerCount; ++i) {
+        if (i > 0 && (integerCount - i) % 3 == 0)
+            text += thousands.view();
+        text += digitAt(i);
     }
-    return grouped(integerDigits, EncodeUtf8(settings.ThousandSeparator)) +
-           EncodeUtf8(settings.DecimalSeparator) + decimals;
+    text += Utf8Form(settings.DecimalSeparator).view();
+    const std::ptrdiff_t firstDecimal = generated.exponent >= 0 ? integerCount : generated.exponent + 1;
+    text += digitAt(firstDecimal);
+    text += digitAt(firstDecimal + 1);
+    return text;
 }
 
+// The exponent form: the first digit, the decimal separator, the other
+// digits, "E+" and the exponent in three digits.
 std::string exponentForm(const Digits& generated, const TFormatSettings& settings)
 {
-    char exponent[8];
-    std::snprintf(exponent, sizeof exponent, "%03d", generated.exponent);
-    return generated.digits.substr(0, 1) + EncodeUtf8(settings.DecimalSeparator) +
-           generated.digits.substr(1) + "E+" + exponent;
+    std::string exponent = std::to_string(generated.exponent);
+    exponent.insert(0, exponent.size() < 3 ? 3 - exponent.size() : 0, '0');
+    std::string text = generated.digits.substr(0, 1);
+    text += Utf8Form(settings.DecimalSeparator).view();
+    text += std::string_view(generated.digits).substr(1);
+    text += "E+";
+    text += exponent;
+    return text;
 }
 
 }  // namespace

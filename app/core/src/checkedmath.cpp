@@ -3,12 +3,16 @@
 
 #include "appcore/runerror.h"
 
-#include <cfenv>
 
 namespace checked {
 namespace {
 
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+// The x87 status word's exception flags of the three faults. The program's
+// extended arithmetic, and the store of an extended value into a double, run on
+// the x87 unit, so its status word is where their faults show.
+constexpr unsigned kInvalid = 0x01;
+constexpr unsigned kZeroDivide = 0x04;
+constexpr unsigned kOverflow = 0x08;
 
 // Pins a value in memory at this point of the program, so that the compiler
 // keeps the operation between the flag reset and the flag test.
@@ -19,22 +23,30 @@ inline void pin(T& value) noexcept
 }
 
 // Clears the flags that other code may have left set; the checked operation
-// must report only its own fault.
+// must report only its own fault. fnclex and fnstsw cost a few cycles, where
+// the C library's feclearexcept saves and reloads the whole environment.
 inline void beginOperation() noexcept
 {
-    std::feclearexcept(kFaults);
+    asm volatile("fnclex" : : : "memory");
+}
+
+inline unsigned statusWord() noexcept
+{
+    unsigned short status;
+    asm volatile("fnstsw %0" : "=am"(status) : : "memory");
+    return status;
 }
 
 // The order of the tests follows the processor's priority: an invalid
 // operation is reported before a division by zero, which comes before overflow.
 inline void endOperation()
 {
-    const int raised = std::fetestexcept(kFaults);
+    const unsigned raised = statusWord() & (kInvalid | kZeroDivide | kOverflow);
     if (raised == 0)
         return;
-    if (raised & FE_INVALID)
+    if (raised & kInvalid)
         appcore::RunErrorToExcept(appcore::RunError::InvalidOp);
-    if (raised & FE_DIVBYZERO)
+    if (raised & kZeroDivide)
         appcore::RunErrorToExcept(appcore::RunError::DivByZero);
     appcore::RunErrorToExcept(appcore::RunError::Overflow);
 }
@@ -77,7 +89,10 @@ long double Sqrt(long double a)
 {
     beginOperation();
     pin(a);
-    long double result = __builtin_sqrtl(a);
+    // The x87 instruction itself: a library call could report a negative
+    // operand elsewhere than in the x87 status word.
+    long double result = a;
+    asm volatile("fsqrt" : "+t"(result));
     pin(result);
     endOperation();
     return result;
