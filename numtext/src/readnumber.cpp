@@ -125,7 +125,7 @@ long double valueOf(const Parsed& parsed)
     static_assert(kLargestNetExponent == 9862);
     if (magnitude == 0)
         return m;  // a scaling by 1 changes nothing
-    return scale(m, PowerOfTen(static_cast<int>(magnitude)), up);
+    return scale(m, FastPowerOfTen(static_cast<int>(magnitude)), up);
 }
 
 }  // namespace
