@@ -26,11 +26,16 @@ std::vector<std::string> typedInputs()
     std::vector<std::string> inputs;
     for (int i = 0; i < 1024; ++i) {
         const int digits = 1 + static_cast<int>(random() % 15);
+        // The point goes before one of the last four digits, or nowhere.
+        const int point = random() % 2 && digits > 1
+                              ? digits - 1 - static_cast<int>(random() % static_cast<unsigned>(std::min(digits - 1, 4)))
+                              : -1;
         std::string text;
-        for (int d = 0; d < digits; ++d)
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
             text += static_cast<char>('0' + (d == 0 ? 1 + random() % 9 : random() % 10));
-        if (random() % 2 && digits > 1)
-            text.insert(text.size() - 1 - random() % std::min(digits - 1, 4), ".");
+        }
         inputs.push_back(text);
     }
     return inputs;
@@ -90,6 +95,21 @@ void snprintf(benchmark::State& state)
     }
 }
 BENCHMARK(snprintf);
+
+// A field can hold any amount of text: a megabyte of digits with blanks
+// around, or with a letter at its end, must still be answered at once.
+void StrToFloatOfOneMegabyte(benchmark::State& state)
+{
+    appcore::SetFloatingPointMode();
+    std::string digits(2, ' ');
+    digits.append(1 << 20, '7');
+    digits.append(state.range(0) ? "x  " : "  ");
+    for (auto _ : state) {
+        long double value = 0;
+        benchmark::DoNotOptimize(numtext::TextToFloat(digits, value, kPointSettings));
+    }
+}
+BENCHMARK(StrToFloatOfOneMegabyte)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
