@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev googletest libbenchmark-dev
+  libgtest-dev googletest libbenchmark-dev libxcb1-dev
   clang libclang-rt-14-dev
   fonts-liberation2
   xvfb openbox xdotool x11-utils
