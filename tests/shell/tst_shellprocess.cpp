@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The shell seen from outside, as a user meets it: a real process on the X
 // server, its real error box found by its title and answered with keys.
+#include "desktopdriver.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,63 +12,17 @@ namespace {
 
 const QString kProbe = QStringLiteral(SHELL_PROBE_PATH);
 
-// Runs xdotool and returns what it printed; empty when it failed or took too long.
-QString xdotool(const QStringList& arguments, int timeoutMs = 10000)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(timeoutMs)) {
-        tool.kill();
-        tool.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
+using desktop::pressKeys;
+using desktop::waitForWindow;
 
-// The id of the visible window whose title is exactly title.
-QString waitForWindow(const QString& title)
-{
-    const QString found = xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
-    return found.section(QLatin1Char('\n'), 0, 0);
-}
-
-void pressKeys(const QString& window, const QStringList& keys)
-{
-    xdotool({"windowactivate", "--sync", window});
-    QTest::qWait(100);
-    for (const QString& key : keys) {
-        xdotool({"key", "--clearmodifiers", key});
-        QTest::qWait(50);
-    }
-}
-
-struct Probe {
+// The probe program, told by its environment how to fail.
+struct Probe : desktop::RunningProgram {
     explicit Probe(const QString& mode, const QStringList& arguments = {}, const QString& executable = kProbe,
                    const QString& message = QStringLiteral("probe failure"))
+        : RunningProgram(executable, arguments,
+                         {{QStringLiteral("PROBE_MODE"), mode}, {QStringLiteral("PROBE_MESSAGE"), message}})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PROBE_MODE"), mode);
-        environment.insert(QStringLiteral("PROBE_MESSAGE"), message);
-        process.setProcessEnvironment(environment);
-        process.start(executable, arguments);
     }
-    ~Probe()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    // The exit code, or -1 if the process did not end normally in time.
-    int exitCode(int timeoutMs = 10000)
-    {
-        if (process.state() != QProcess::NotRunning)
-            process.waitForFinished(timeoutMs);
-        if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return process.exitCode();
-    }
-    QProcess process;
 };
 
 QString readAll(const QString& path)
@@ -107,7 +62,7 @@ private slots:
         QVERIFY(!box.isEmpty());
         pressKeys(box, {"Return"});
         QTest::qWait(1000);
-        QVERIFY2(probe.process.state() == QProcess::Running, "OK lets the program go on");
+        QVERIFY2(probe.running(), "OK lets the program go on");
         const QString mainWindow = waitForWindow(QStringLiteral("Probe form"));
         QVERIFY(!mainWindow.isEmpty());
         pressKeys(mainWindow, {"alt+F4"});

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: MIT
+// The solve and clear actions, driven through the real window as a person
+// drives it: text typed into the fields, the buttons pressed by a mouse click,
+// by Enter or by Space, the error box answered with OK. Every case runs under
+// a locale with a decimal comma and under one with a decimal point.
+#include "unit1/tform1.h"
+
+#include "appshell/tapplication.h"
+
+#include "numtext/numtext.h"
+
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+enum class Press { MouseClick, Enter, Space };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Press)
+
+namespace {
+
+// A text of the table below in a locale's own separators. The table writes the
+// decimal comma and '_' for the thousands separator: sk_SK's narrow no-break
+// space, en_US's comma (with the decimal point).
+QString inLocale(QString text, bool point)
+{
+    if (point) {
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        return text.replace(QLatin1Char('_'), QLatin1Char(','));
+    }
+    return text.replace(QLatin1Char('_'), QChar(0x202F));
+}
+
+// Loads the separators of a real locale, as the program does at start-up.
+void useLocale(const char* name)
+{
+    setenv("LC_ALL", name, 1);
+    numtext::GetFormatSettings();
+}
+
+const QString kBoxTail = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+
+}  // namespace
+
+class Form1Actions : public QObject {
+    Q_OBJECT
+
+    QString caption() const { return QString::fromStdString(Form1->Label4->Caption()); }
+
+    // Replaces a field's text by typing, after a click into it and Ctrl+A.
+    void type(TEdit* field, const QString& text)
+    {
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        QCOMPARE(field->text(), text);
+    }
+
+    void press(TButton* button, Press how)
+    {
+        switch (how) {
+        case Press::MouseClick:
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        case Press::Enter:
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            break;
+        case Press::Space:
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Space);
+            break;
+        }
+    }
+
+    // Presses the button; when the error box comes up, reads its text and
+    // answers OK. Returns the box's text, empty when no box appeared.
+    QString pressAndAnswerAnyBox(TButton* button, Press how)
+    {
+        QString boxText;
+        bool watching = true;
+        std::function<void()> watch = [&] {
+            if (!watching)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxText = box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            QTimer::singleShot(10, watch);
+        };
+        QTimer::singleShot(0, watch);
+        press(button, how);
+        watching = false;
+        QApplication::processEvents();
+        return boxText;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+
+    void cleanupTestCase() { unsetenv("LC_ALL"); }
+
+    void solvesTheSideTypedAsZero_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<Press>("press");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("result");  // empty: the caption stays as it was
+        QTest::addColumn<QString>("error");   // the first line of the error box, if any
+
+        struct Row {
+            const char* name;
+            QStringList fields;
+            QString result;
+            QString error;
+        };
+        const Row rows[] = {
+            {"hypotenuse", {"3", "4", "0"}, "Prepona je dlhá: 5,00", ""},
+            {"first leg", {"0", "4", "5"}, "1. Odvesna je dlhá: 3,00", ""},
+            {"second leg", {"3", "0", "5"}, "2. Odvesna je dlhá: 4,00", ""},
+            {"square root of two", {"1", "1", "0"}, "Prepona je dlhá: 1,41", ""},
+            {"no zero: nothing written", {"3", "4", "5"}, "", ""},
+            {"second then first leg", {"0", "0", "5"}, "1. Odvesna je dlhá: 5,00", ""},
+            {"all three cases", {"0", "0", "0"}, "1. Odvesna je dlhá: 0,00", ""},
+            // The second-leg case reads the hypotenuse field again (0) and fails;
+            // the hypotenuse written before stays.
+            {"hypotenuse, then failure", {"3", "0", "0"}, "Prepona je dlhá: 3,00", "Invalid floating point operation."},
+            {"hypotenuse, then first leg fails", {"0", "4", "0"}, "Prepona je dlhá: 4,00", "Invalid floating point operation."},
+            {"leg longer than hypotenuse", {"6", "0", "5"}, "", "Invalid floating point operation."},
+            {"legs equal to hypotenuse", {"5", "0", "5"}, "2. Odvesna je dlhá: 0,00", ""},
+            {"negative legs", {"-3", "-4", "0"}, "Prepona je dlhá: 5,00", ""},
+            {"empty field", {"", "4", "5"}, "", "\"\" is an invalid float."},
+            {"no number", {"3", "x", "0"}, "", "\"x\" is an invalid float."},
+            {"decimals", {"1,5", "2", "0"}, "Prepona je dlhá: 2,50", ""},
+            {"blanks around", {" 3 ", "4", "0"}, "Prepona je dlhá: 5,00", ""},
+            // Zero only after rounding to double still counts as zero.
+            {"too small for a double", {"1e-400", "4", "5"}, "1. Odvesna je dlhá: 3,00", ""},
+            {"beyond the double range", {"1e400", "4", "0"}, "", "Floating point overflow."},
+            // The squares leave the double range but not the extended one.
+            {"large legs", {"1e200", "1e200", "0"}, "Prepona je dlhá: 1,41421356237310E+200", ""},
+            {"root beyond the double range", {"1,7e308", "1,7e308", "0"}, "", "Floating point overflow."},
+            {"large result grouped", {"1234567", "0", "0"}, "Prepona je dlhá: 1_234_567,00", "Invalid floating point operation."},
+        };
+        const Press presses[] = {Press::MouseClick, Press::Enter, Press::Space};
+        int i = 0;
+        for (const char* locale : {"sk_SK.UTF-8", "en_US.UTF-8"}) {
+            const bool point = QByteArray(locale) == "en_US.UTF-8";
+            for (const Row& row : rows) {
+                QStringList fields = row.fields;
+                for (QString& field : fields)
+                    field = inLocale(field, point);
+                const QString result = inLocale(row.result, point);
+                const QString error = inLocale(row.error, point);
+                QTest::addRow("%s, %s", locale, row.name)
+                    << QByteArray(locale) << presses[i++ % 3] << fields << result << error;
+            }
+        }
+    }
+
+    void solvesTheSideTypedAsZero()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(Press, press);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, result);
+        QFETCH(QString, error);
+
+        useLocale(locale.constData());
+        Form1->Label4->SetCaption("before this run");
+        type(Form1->Edit1, fields[0]);
+        type(Form1->Edit2, fields[1]);
+        type(Form1->Edit3, fields[2]);
+
+        const QString boxText = pressAndAnswerAnyBox(Form1->Button1, press);
+        QCOMPARE(boxText, error.isEmpty() ? QString() : error + kBoxTail);
+        QCOMPARE(caption(), result.isEmpty() ? QStringLiteral("before this run") : result);
+        // The fields are read, never changed.
+        QCOMPARE(Form1->Edit1->text(), fields[0]);
+        QCOMPARE(Form1->Edit3->text(), fields[2]);
+    }
+
+    void aCorrectInputAfterAnErrorGivesTheResult()
+    {
+        useLocale("sk_SK.UTF-8");
+        type(Form1->Edit1, QStringLiteral("6"));
+        type(Form1->Edit2, QStringLiteral("0"));
+        type(Form1->Edit3, QStringLiteral("5"));
+        QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), "Invalid floating point operation." + kBoxTail);
+        QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), "Invalid floating point operation." + kBoxTail);
+        type(Form1->Edit3, QStringLiteral("10"));
+        QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), QString());
+        QCOMPARE(caption(), QStringLiteral("2. Odvesna je dlhá: 8,00"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
+    }
+
+    void clearEmptiesTheFieldsAndKeepsTheResult_data()
+    {
+        QTest::addColumn<Press>("press");
+        QTest::newRow("mouse click") << Press::MouseClick;
+        QTest::newRow("Enter") << Press::Enter;
+        QTest::newRow("Space") << Press::Space;
+    }
+
+    void clearEmptiesTheFieldsAndKeepsTheResult()
+    {
+        QFETCH(Press, press);
+        useLocale("sk_SK.UTF-8");
+        type(Form1->Edit1, QStringLiteral("3"));
+        type(Form1->Edit2, QStringLiteral("4"));
+        type(Form1->Edit3, QStringLiteral("0"));
+        QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), QString());
+        QCOMPARE(caption(), QStringLiteral("Prepona je dlhá: 5,00"));
+
+        QCOMPARE(pressAndAnswerAnyBox(Form1->Button2, press), QString());
+        QCOMPARE(Form1->Edit1->text(), QString());
+        QCOMPARE(Form1->Edit2->text(), QString());
+        QCOMPARE(Form1->Edit3->text(), QString());
+        QCOMPARE(caption(), QStringLiteral("Prepona je dlhá: 5,00"));
+
+        // Solving empty fields fails at the first reading.
+        QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), "\"\" is an invalid float." + kBoxTail);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Form1Actions test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form1actions.moc"

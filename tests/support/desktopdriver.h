@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// Drives real processes on the test's X server as a user does: finds their
+// windows by title and presses keys with xdotool.
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <utility>
+
+namespace desktop {
+
+// Runs xdotool and returns what it printed; empty when it failed or took too long.
+inline QString xdotool(const QStringList& arguments, int timeoutMs = 10000)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(timeoutMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// The id of the visible window whose title is exactly title; empty when none
+// appeared in time.
+inline QString waitForWindow(const QString& title)
+{
+    const QString found = xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
+    return found.section(QLatin1Char('\n'), 0, 0);
+}
+
+// Activates the window and presses the keys one after another (xdotool key
+// names: "Tab", "alt+F4", "3").
+inline void pressKeys(const QString& window, const QStringList& keys)
+{
+    xdotool({"windowactivate", "--sync", window});
+    QTest::qWait(100);
+    for (const QString& key : keys) {
+        xdotool({"key", "--clearmodifiers", key});
+        QTest::qWait(50);
+    }
+}
+
+// A program started with extra environment variables, killed if the test
+// leaves it running.
+class RunningProgram {
+public:
+    RunningProgram(const QString& executable, const QStringList& arguments,
+                   const QList<std::pair<QString, QString>>& environment = {})
+    {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment)
+            variables.insert(name, value);
+        m_process.setProcessEnvironment(variables);
+        m_process.start(executable, arguments);
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    ~RunningProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    // The exit code, or -1 if the process did not end normally in time.
+    int exitCode(int timeoutMs = 10000)
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            m_process.waitForFinished(timeoutMs);
+        if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+private:
+    QProcess m_process;
+};
+
+}  // namespace desktop
