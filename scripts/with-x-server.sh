@@ -6,33 +6,42 @@
 set -euo pipefail
 
 screen_size=${XVFB_SCREEN:-1280x1024x24}
-display_number=99
-while [ -e "/tmp/.X${display_number}-lock" ] || [ -e "/tmp/.X11-unix/X${display_number}" ]; do
-  display_number=$((display_number + 1))
-done
-export DISPLAY=":${display_number}"
-
-Xvfb "$DISPLAY" -screen 0 "$screen_size" -nolisten tcp >/tmp/xvfb-${display_number}.log 2>&1 &
-xvfb_pid=$!
+logs=$(mktemp -d)
+xvfb_pid=
 wm_pid=
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
+  rm -rf "$logs"
 }
 trap cleanup EXIT
 
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
+# Xvfb picks a free display itself and writes its number to the pipe, so two
+# runs started at once can never share a display.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 "$screen_size" -nolisten tcp >"$logs/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_number=
+read -r -t 30 -u "$display_fd" display_number || true
+exec {display_fd}>&-
+[ -n "$display_number" ] || { echo "Xvfb did not start:" >&2; cat "$logs/xvfb.log" >&2; exit 1; }
+export DISPLAY=":${display_number}"
 
-openbox --sm-disable >/tmp/openbox-${display_number}.log 2>&1 &
+openbox --sm-disable >"$logs/openbox.log" 2>&1 &
 wm_pid=$!
+wm_ready=false
 for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    wm_ready=true
+    break
+  fi
   sleep 0.1
 done
+if ! $wm_ready || ! kill -0 "$wm_pid" 2>/dev/null; then
+  echo "openbox did not start on $DISPLAY:" >&2
+  cat "$logs/openbox.log" >&2
+  exit 1
+fi
 
 "$@"
