@@ -100,6 +100,8 @@ private slots:
         RunningProgram program = startInLocale(QStringLiteral("sk_SK.UTF-8"));
         const QString window = waitForWindow(kWindowTitle);
         QVERIFY(!window.isEmpty());
+        // The application icon reaches the window manager once the window is up.
+        QTRY_VERIFY(desktop::windowProperty(window, QStringLiteral("_NET_WM_ICON")).startsWith("_NET_WM_ICON(CARDINAL)"));
         pressKeys(window, {"alt+F4"});
         QCOMPARE(program.exitCode(), 0);
     }

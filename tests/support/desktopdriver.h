@@ -32,6 +32,16 @@ inline QString waitForWindow(const QString& title)
     return found.section(QLatin1Char('\n'), 0, 0);
 }
 
+// A property of a window as xprop prints it, such as "_NET_WM_ICON".
+inline QString windowProperty(const QString& window, const QString& property)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xprop"), {"-id", window, property});
+    if (!tool.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
 // Activates the window and presses the keys one after another (xdotool key
 // names: "Tab", "alt+F4", "3").
 inline void pressKeys(const QString& window, const QStringList& keys)

@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 TApplication* Application = nullptr;
 
@@ -73,6 +75,27 @@ public:
     }
 };
 
+// Runs an action once, right after the watched window has painted for the
+// first time: work the first picture does not need waits until it is on the
+// screen.
+class FirstPaintWatcher : public QObject {
+public:
+    FirstPaintWatcher(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_action) {
+            // Queued, so that it runs after the whole window has painted.
+            QMetaObject::invokeMethod(this, std::exchange(m_action, nullptr), Qt::QueuedConnection);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 }  // namespace
 
 TApplication::TApplication(int argc, char** argv)
@@ -98,10 +121,6 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     QCoreApplication::setApplicationName(QString::fromStdString(m_title));
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/mainicon-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
     m_terminated = false;
     m_initialized = true;
 }
@@ -120,8 +139,12 @@ void TApplication::Run()
 {
     if (m_terminated)
         return;
-    if (m_mainForm)
+    if (m_mainForm) {
         m_mainForm->show();
+        m_mainForm->installEventFilter(new FirstPaintWatcher(m_mainForm, [this] { applyIcon(); }));
+    } else {
+        applyIcon();
+    }
     QApplication::exec();
 }
 
@@ -171,8 +194,20 @@ void TApplication::ShowException(const std::string& message)
         endProgram();
 }
 
+void TApplication::applyIcon()
+{
+    if (m_iconApplied)
+        return;
+    m_iconApplied = true;
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/mainicon-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}
+
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
+    applyIcon();  // a box during start-up comes before the main window's first paint
     QWidget* owner = QApplication::activeWindow();
     if (!owner)
         owner = m_mainForm;

@@ -26,8 +26,10 @@ public:
     // Destroys the windows it owns, the main window among them.
     ~TApplication();
 
-    // Completes the start-up of the window system: the application's name and
-    // icon, then the initialized flag.
+    // Completes the start-up of the window system: the application's name,
+    // then the initialized flag. The application icon follows right after the
+    // main window's first paint (or with the first error box, if earlier):
+    // decoding its six images would otherwise delay that paint.
     void Initialize();
 
     // Creates a window of class TForm, owned by the application object; the
@@ -68,6 +70,7 @@ public:
 private:
     void adoptForm(QWidget* form);
     void endProgram();
+    void applyIcon();
     void logError(std::string_view firstLine, std::span<void* const> backTrace);
 
     std::unique_ptr<QApplication> m_qtApplication;
@@ -80,6 +83,7 @@ private:
     bool m_handlingError = false;
     bool m_ending = false;
     bool m_inExceptionOccurred = false;
+    bool m_iconApplied = false;
 };
 
 // The one application object, alive for the whole run.
