@@ -9,7 +9,9 @@
 
 #include "numtext/numtext.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +93,10 @@ class Form1Actions : public QObject {
                 return;
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 boxText = box->text();
+                // A text too large for the screen is shown in a scrollable
+                // view, possibly broken into pieces.
+                if (auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("ErrorText")))
+                    boxText = view->toPlainText().remove(QLatin1Char('\n'));
                 QTest::keyClick(box, Qt::Key_Return);
                 return;
             }
@@ -203,6 +209,24 @@ private slots:
         QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), QString());
         QCOMPARE(caption(), QStringLiteral("2. Odvesna je dlhá: 8,00"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
+    }
+
+    // A field has no length limit, and the conversion error quotes its text
+    // whole: a megabyte of it still comes back in the box, all of it.
+    void quotesAMegabyteOfFieldTextWhole()
+    {
+        useLocale("sk_SK.UTF-8");
+        const QString huge = QString(1 << 20, QLatin1Char('7')) + QLatin1Char('x');
+        Form1->Edit1->setText(huge);
+        QCOMPARE(Form1->Edit1->text().size(), huge.size());
+        type(Form1->Edit2, QStringLiteral("4"));
+        type(Form1->Edit3, QStringLiteral("0"));
+        QElapsedTimer timer;
+        timer.start();
+        const QString boxText = pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick);
+        qInfo("press to answered box: %lld ms", timer.elapsed());
+        QString expected = "\"" + huge + "\" is an invalid float." + kBoxTail;
+        QVERIFY(boxText == expected.remove(QLatin1Char('\n')));
     }
 
     void clearEmptiesTheFieldsAndKeepsTheResult_data()
