@@ -5,9 +5,9 @@
 #include "powersoften.h"
 #include "utf8.h"
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
-#include <array>
 
 namespace numtext {
 namespace {

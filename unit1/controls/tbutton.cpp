@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "unit1/controls/tbutton.h"
 
+#include "unit1/controls/enterkey.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace {
-
-bool isEnter(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
 
 // The keypad's Enter and arrows carry the keypad flag; that is no modifier
 // the user holds.
@@ -41,7 +38,7 @@ void TButton::keyPressEvent(QKeyEvent* event)
 {
     // QPushButton would click a default button on the press, and again on
     // every repeat: the press is only noted here, the release clicks.
-    if (isEnter(event)) {
+    if (isEnterKey(event)) {
         if (!event->isAutoRepeat())
             m_enterPressed = withoutModifiers(event);
         event->accept();
@@ -66,7 +63,7 @@ void TButton::keyPressEvent(QKeyEvent* event)
 
 void TButton::keyReleaseEvent(QKeyEvent* event)
 {
-    if (isEnter(event)) {
+    if (isEnterKey(event)) {
         event->accept();
         if (event->isAutoRepeat())
             return;

@@ -1,19 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "unit1/controls/tedit.h"
 
+#include "unit1/controls/enterkey.h"
+
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-namespace {
-
-bool isEnter(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-}  // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -87,14 +80,14 @@ void TEdit::keyPressEvent(QKeyEvent* event)
 {
     QLineEdit::keyPressEvent(event);
     // QLineEdit passes Enter on to its parent; here it ends in the field.
-    if (isEnter(event))
+    if (isEnterKey(event))
         event->accept();
 }
 
 void TEdit::keyReleaseEvent(QKeyEvent* event)
 {
     QLineEdit::keyReleaseEvent(event);
-    if (isEnter(event) && !event->isAutoRepeat()) {
+    if (isEnterKey(event) && !event->isAutoRepeat()) {
         selectAll();
         event->accept();
     }
