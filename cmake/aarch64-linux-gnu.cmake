@@ -40,6 +40,9 @@ else()
   set(_pytagoras_qemu_root /usr/aarch64-linux-gnu)
 endif()
 
+# Debian's name of the architecture, for the package.
+set(PYTAGORAS_DEBIAN_ARCHITECTURE arm64)
+
 # Programs are the build machine's; libraries, headers and CMake packages
 # must be the target's.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
