@@ -83,8 +83,9 @@ package=$(ls "$build_dir"/package/pytagoras_*_arm64.deb)
 echo "package: $package"
 depends=$(dpkg-deb --field "$package" Depends)
 echo "Depends: $depends"
+depended=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-  grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" ||
+  grep -qxF "$needed" <<<"$depended" ||
     { echo "the package does not depend on $needed" >&2; exit 1; }
 done
 unpacked=$build_dir/package/unpacked
@@ -108,5 +109,16 @@ chmod +x "$launcher"
 cmake -S . -B "$driver_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_BENCH=OFF \
   -DPYTAGORAS_PROGRAM_UNDER_TEST="$launcher" >/dev/null
 cmake --build "$driver_dir" -j"$jobs" --target tst_program
-scripts/with-x-server.sh ctest --test-dir "$driver_dir" -R '^tst_program$' --output-on-failure --timeout 300
+# One uncounted start first: the first start under qemu reads and translates
+# every library and may take seconds longer than the test's waits allow.
+scripts/with-x-server.sh bash -c '
+  set -euo pipefail
+  "$1" &
+  program=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Pytagorova Veta Dorvan$" | head -n 1)
+  [ -n "$window" ] || { echo "the arm64 window did not appear" >&2; kill "$program"; exit 1; }
+  xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+  wait "$program"
+  ctest --test-dir "$2" -R "^tst_program\$" --output-on-failure --timeout 300
+' warm-up "$launcher" "$driver_dir"
 echo "arm64 program and package passed"
