@@ -111,6 +111,7 @@ cmake -S . -B "$driver_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_BENCH=OFF \
 cmake --build "$driver_dir" -j"$jobs" --target tst_program
 # One uncounted start first: the first start under qemu reads and translates
 # every library and may take seconds longer than the test's waits allow.
+# shellcheck disable=SC2016 # expanded by the inner shell, from its arguments
 scripts/with-x-server.sh bash -c '
   set -euo pipefail
   "$1" &
