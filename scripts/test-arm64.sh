@@ -24,12 +24,7 @@ ctest --test-dir "$arm64_dir" --output-on-failure --timeout 600
 # file is committed, never generated per target.
 cases=tests/numtext/corpus/cases.txt
 program=tests/numtext/numtext_corpus
-# HOOK: the case file and its program come with the portable extended type;
-# until they are in this tree the comparison cannot run, and says so.
-if [ ! -f "$cases" ]; then
-  echo "!! differential run NOT DONE: $cases is missing from this tree" >&2
-  exit 0
-fi
+[ -f "$cases" ] || { echo "the case file $cases is missing" >&2; exit 1; }
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$native_dir/$program" "$cases" >"$out/native.txt"
