@@ -29,6 +29,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 "$native_dir/$program" "$cases" >"$out/native.txt"
 qemu-aarch64 -L /usr/aarch64-linux-gnu "$arm64_dir/$program" "$cases" >"$out/arm64.txt"
+[ -s "$out/native.txt" ] || { echo "numtext_corpus printed nothing" >&2; exit 1; }
 if ! cmp -s "$out/native.txt" "$out/arm64.txt"; then
   echo "numtext on arm64 differs from the build machine's:" >&2
   diff "$out/native.txt" "$out/arm64.txt" | head -n 40 >&2
