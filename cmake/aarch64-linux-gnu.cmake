@@ -5,7 +5,11 @@
 #   cmake -S . -B build/arm64 --toolchain cmake/aarch64-linux-gnu.cmake -DPYTAGORAS_GUI=OFF
 #
 # The Qt-free libraries need nothing but the cross compiler: its C and C++
-# run-time lives in /usr/aarch64-linux-gnu. The window program also needs the
+# run-time lives in /usr/aarch64-linux-gnu. Their tests, run from there, also
+# read legacy character sets through the C library's converters, which only
+# Debian's arm64 C library has (libc6:arm64, installed beside the build
+# machine's through multiarch; qemu-aarch64 falls back to the build machine's
+# /usr/lib/aarch64-linux-gnu/gconv). The window program also needs the
 # arm64 Qt libraries and everything they link against; scripts/cross-arm64.sh
 # unpacks Debian's arm64 packages into a folder and passes that folder as
 # PYTAGORAS_ARM64_SYSROOT. Qt's code generators (moc, uic, rcc) are then the
