@@ -14,4 +14,26 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# A cross build packages for the target's architecture (the toolchain file
+# names it). dpkg-shlibdeps then reads the target's libraries, and the symbols
+# and shlibs files of the packages they came from, in the unpacked arm64
+# packages: scripts/cross-arm64.sh collects those files in the folder's
+# DEBIAN/, where dpkg-shlibdeps looks for a library that no installed package
+# owns.
+if(CMAKE_CROSSCOMPILING)
+  if(NOT PYTAGORAS_DEBIAN_ARCHITECTURE)
+    message(FATAL_ERROR "The toolchain file does not name the target's Debian architecture "
+      "(PYTAGORAS_DEBIAN_ARCHITECTURE)")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PYTAGORAS_DEBIAN_ARCHITECTURE})
+  if(CMAKE_SYSROOT)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+      "${CMAKE_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE}"
+      "${CMAKE_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+  endif()
+  # dpkg-shlibdeps learns the target from DEB_HOST_ARCH: it picks the
+  # target's objdump and library folders and reads the symbols files for it.
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CrossPackage.cmake)
+endif()
 include(CPack)

@@ -1,7 +1,27 @@
 # SPDX-License-Identifier: MIT
 # One helper per kind of test, so every test target is declared the same way.
 
-find_package(GTest REQUIRED)
+# A cross build needs GoogleTest for the target: it is built here from the
+# sources Debian's libgtest-dev ships, with the same compiler as the code.
+set(PYTAGORAS_GTEST_SOURCE_DIR /usr/src/googletest/googletest CACHE PATH
+    "GoogleTest sources, built with the project when cross-compiling")
+if(CMAKE_CROSSCOMPILING)
+  if(NOT EXISTS "${PYTAGORAS_GTEST_SOURCE_DIR}/CMakeLists.txt")
+    message(FATAL_ERROR "Cross-compiling needs the GoogleTest sources in "
+      "${PYTAGORAS_GTEST_SOURCE_DIR} (Debian: libgtest-dev)")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory("${PYTAGORAS_GTEST_SOURCE_DIR}" googletest EXCLUDE_FROM_ALL SYSTEM)
+  foreach(library gtest gtest_main)
+    # Not our code: its warnings (GCC 12 finds false ones in it) stay warnings.
+    target_compile_options(${library} PRIVATE -Wno-error $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+    if(NOT TARGET GTest::${library})
+      add_library(GTest::${library} ALIAS ${library})
+    endif()
+  endforeach()
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 # add_gtest(name SOURCES... LIBS...): a GoogleTest executable registered with CTest.
 function(add_gtest name)

@@ -13,12 +13,21 @@ packages=(
   xvfb openbox xdotool x11-utils
   locales dbus at-spi2-core
   dpkg-dev file desktop-file-utils appstream
+  g++-aarch64-linux-gnu qemu-user libc6:arm64
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
+
+# The arm64 cross build's tests run under qemu-aarch64 with the cross
+# compiler's C library, which comes without the character set converters;
+# those come from Debian's arm64 C library (libc6:arm64), installed beside the
+# build machine's own through multiarch.
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  as_root dpkg --add-architecture arm64
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,7 +3,8 @@
 # Installs what is missing, builds everything with warnings as errors and runs
 # every test; the window tests run on a private X server with a window manager.
 # Then the same tests once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzzers for a bounded time, and the Debian
+# UndefinedBehaviorSanitizer, the Qt-free libraries cross-built for arm64 with
+# their tests under qemu, the fuzzers for a bounded time, and the Debian
 # package installed and started. Set PYTAGORAS_QUICK=1 to stop after the
 # first test run.
 set -euo pipefail
@@ -32,6 +33,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$asan_dir" --output-on-failure --timeout 600 -LE window
 ASAN_OPTIONS=detect_leaks=0 scripts/with-x-server.sh \
   ctest --test-dir "$asan_dir" --output-on-failure --timeout 600 -L window
+
+echo "== arm64: cross-built, tests under qemu-aarch64"
+scripts/test-arm64.sh "$release_dir"
 
 echo "== fuzzing"
 scripts/fuzz.sh "${PYTAGORAS_FUZZ_SECONDS:-60}"
