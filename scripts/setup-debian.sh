@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation2
   xvfb openbox xdotool x11-utils
+  weston qt6-wayland
   locales dbus at-spi2-core
   dpkg-dev file desktop-file-utils appstream
 )

@@ -100,6 +100,9 @@ TApplication::TApplication(int argc, char** argv)
     m_qtApplication = std::make_unique<GuardedApplication>(qtArgumentCount, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    // A Wayland compositor matches windows to the installed desktop entry,
+    // and so to its name and icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("sk.dorvan.Pytagoras"));
 }
 
 TApplication::~TApplication()
