@@ -13,7 +13,7 @@ packages=(
   xvfb openbox xdotool x11-utils
   weston qt6-wayland
   locales dbus at-spi2-core
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream librsvg2-bin
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
 
