@@ -30,7 +30,9 @@ for size in 16 32 48 64 128 256; do
 done
 # The scalable icon: an SVG that an SVG reader renders at any size.
 scalable_icon=/usr/share/icons/hicolor/scalable/apps/$app_id.svg
-rsvg-convert --width=512 --height=512 --format=png --output=/dev/null "$scalable_icon"
+rendered_icon=$(mktemp --suffix=.png)
+rsvg-convert --width=512 --height=512 --format=png --output="$rendered_icon" "$scalable_icon"
+rm -f "$rendered_icon"
 dpkg-deb --field "$package" Depends | grep -qw qt6-wayland
 
 exec_line=$(sed -n 's/^Exec=//p' "$desktop_file")
