@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <functional>
@@ -172,6 +173,9 @@ class Wayland : public QObject {
 
     AccessibilityBus m_bus;
     QProcess m_program;
+    // The protocol log goes to a file: a pipe that nobody reads while the
+    // test waits for an answer over the bus could fill and stop the program.
+    QTemporaryFile m_protocolLog;
     std::optional<AccessibleRef> m_root;
 
     // The top-level windows of the program other than the main window.
@@ -208,6 +212,8 @@ private slots:
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("sk_SK.UTF-8"));
         environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
         m_program.setProcessEnvironment(environment);
+        QVERIFY(m_protocolLog.open());
+        m_program.setStandardErrorFile(m_protocolLog.fileName());
         m_program.start(kProgram, {});
         QVERIFY(m_program.waitForStarted());
         m_root = waitFor<AccessibleRef>([this] { return m_bus.programRoot(m_program.processId()); });
@@ -276,7 +282,7 @@ private slots:
     void toldTheCompositorItsNameScaleAndTheBoxesParent()
     {
         QVERIFY(m_program.state() == QProcess::NotRunning);
-        const QString log = QString::fromUtf8(m_program.readAllStandardError());
+        const QString log = QString::fromUtf8(m_protocolLog.readAll());
 
         // Each window: its xdg_toplevel object, its title, its parent.
         const QRegularExpression toplevel(QStringLiteral(R"(-> xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\))"));
