@@ -11,8 +11,8 @@ set -euo pipefail
 
 xft_dpi=
 if [ "${1:-}" = --xft-dpi ]; then
-  xft_dpi=$2
-  shift 2
+  xft_dpi=${2:-}
+  shift $(($# < 2 ? $# : 2))
   case $xft_dpi in
     '' | *[!0-9]*) echo "--xft-dpi needs a whole number" >&2; exit 2 ;;
   esac
