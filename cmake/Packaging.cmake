@@ -1,7 +1,12 @@
 # SPDX-License-Identifier: MIT
 # A Debian package of the installed program. The shared-library dependencies
 # (Qt and what it needs) are computed by dpkg-shlibdeps; the font is data and
-# the X11 platform plugin is loaded at run time, so those two are named by hand.
+# the platform plugins are loaded at run time, so those are named by hand:
+# qt6-qpa-plugins holds the X11 one, qt6-wayland the Wayland one. The Wayland
+# plugin is a dependency, not a recommendation: without it the program needs
+# XWayland on a Wayland session and aborts where there is none, and the
+# installs that leave recommendations out are the same minimal ones that
+# tend to lack XWayland.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pytagoras)
 set(CPACK_PACKAGE_VENDOR "Pytagoras developers")
@@ -11,7 +16,7 @@ set(CPACK_PACKAGE_DESCRIPTION "Finds the missing side of a right triangle by the
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins, qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 

@@ -21,6 +21,8 @@ render() {
 }
 
 render theorem.svg 220 178 theorem.png
+# For screens at twice the pixel density; the window picks it by its pixel ratio.
+render theorem.svg 440 356 theorem@2x.png
 
 mkdir -p icons
 for size in 256 128 64 48 32 16; do

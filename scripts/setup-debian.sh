@@ -11,8 +11,9 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation2
   xvfb openbox xdotool x11-utils
+  weston qt6-wayland
   locales dbus at-spi2-core
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream librsvg2-bin
   g++-aarch64-linux-gnu qemu-user libc6:arm64
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")

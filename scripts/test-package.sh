@@ -28,6 +28,12 @@ appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
 for size in 16 32 48 64 128 256; do
   test -f "/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
 done
+# The scalable icon: an SVG that an SVG reader renders at any size.
+scalable_icon=/usr/share/icons/hicolor/scalable/apps/$app_id.svg
+rendered_icon=$(mktemp --suffix=.png)
+rsvg-convert --width=512 --height=512 --format=png --output="$rendered_icon" "$scalable_icon"
+rm -f "$rendered_icon"
+dpkg-deb --field "$package" Depends | grep -qw qt6-wayland
 
 exec_line=$(sed -n 's/^Exec=//p' "$desktop_file")
 echo "starting: $exec_line"

@@ -3,8 +3,20 @@
 # Runs a command on a private X server (Xvfb) with the openbox window manager,
 # and stops both afterwards. Window placement and frames need a window manager.
 #   scripts/with-x-server.sh ctest --test-dir build
+#   scripts/with-x-server.sh --xft-dpi 192 build/release/app/pytagoras
+# --xft-dpi sets the desktop's resolution as a desktop does, through the X
+# resource Xft.dpi (96 is scale 1, 192 is scale 2). XVFB_SCREEN sets the
+# screen's size and depth.
 set -euo pipefail
 
+xft_dpi=
+if [ "${1:-}" = --xft-dpi ]; then
+  xft_dpi=${2:-}
+  shift $(($# < 2 ? $# : 2))
+  case $xft_dpi in
+    '' | *[!0-9]*) echo "--xft-dpi needs a whole number" >&2; exit 2 ;;
+  esac
+fi
 screen_size=${XVFB_SCREEN:-1280x1024x24}
 logs=$(mktemp -d)
 xvfb_pid=
@@ -20,7 +32,9 @@ trap cleanup EXIT
 # Xvfb picks a free display itself and writes its number to the pipe, so two
 # runs started at once can never share a display.
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 "$screen_size" -nolisten tcp >"$logs/xvfb.log" 2>&1 &
+# -noreset: without it Xvfb resets when its last client disconnects, and
+# forgets the X resources with it.
+Xvfb -displayfd "$display_fd" -screen 0 "$screen_size" -nolisten tcp -noreset >"$logs/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display_number=
 read -r -t 30 -u "$display_fd" display_number || true
@@ -42,6 +56,11 @@ if ! $wm_ready || ! kill -0 "$wm_pid" 2>/dev/null; then
   echo "openbox did not start on $DISPLAY:" >&2
   cat "$logs/openbox.log" >&2
   exit 1
+fi
+
+if [ -n "$xft_dpi" ]; then
+  # What xrdb -merge would leave on the root window for this one resource.
+  xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t'"$xft_dpi"$'\n'
 fi
 
 "$@"

@@ -34,7 +34,7 @@ public:
     TLabel* const& Label4 = ui.Label4;
     TLabel* const& Label5 = ui.Label5;
     TLabel* const& Label6 = ui.Label6;
-    QLabel* const& Image1 = ui.Image1;
+    TImage* const& Image1 = ui.Image1;
 
 private slots:
     // The window definition binds the buttons' clicks to these by name.

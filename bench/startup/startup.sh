@@ -7,7 +7,8 @@
 # falls on both alike; one warm-up run of each fills the file and font caches
 # and is not counted.
 #   bench/startup/startup.sh [RUNS] [BUILD_DIR]     (defaults: 10, build/bench)
-# PYTAGORAS_WERROR=OFF builds without warnings as errors.
+# PYTAGORAS_WERROR=OFF builds without warnings as errors. XFT_DPI=192 measures
+# on a desktop at 200 % (on a screen large enough for the enlarged windows).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -68,7 +69,7 @@ if [ "${1:-}" = --measure ]; then
       sort | uniq -c | awk '{ printf "%s%s %s exit=%s (x%s)", sep, $2, $3, $4, $1; sep = "; " }'
   }
 
-  echo "$runs runs each after one warm-up, interleaved; Xvfb ${XVFB_SCREEN:-1280x1024x24} with openbox; $(nproc) CPUs"
+  echo "$runs runs each after one warm-up, interleaved; Xvfb ${XVFB_SCREEN:-1280x1024x24}${XFT_DPI:+ at Xft.dpi $XFT_DPI} with openbox; $(nproc) CPUs"
   echo "median (min-max)   start-up ms: exec to complete paint; CPU ms: the program's CPU time until then"
   printf '%-16s %-24s %-24s %s\n' "" "start-up ms" "CPU ms" "RSS KiB (settled)"
   for name in pytagoras floor; do
@@ -97,4 +98,9 @@ if ! { cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
   exit 1
 fi
 
-exec "$root/scripts/with-x-server.sh" "$BASH" "${BASH_SOURCE[0]}" --measure "$runs" "$build_dir"
+dpi_option=()
+if [ -n "${XFT_DPI:-}" ]; then
+  dpi_option=(--xft-dpi "$XFT_DPI")
+  export XVFB_SCREEN=${XVFB_SCREEN:-2560x1600x24}
+fi
+exec "$root/scripts/with-x-server.sh" "${dpi_option[@]}" "$BASH" "${BASH_SOURCE[0]}" --measure "$runs" "$build_dir"

@@ -57,14 +57,24 @@ struct Rgb {
 
 constexpr Rgb skyBlue{166, 202, 240};
 constexpr int clientWidth = 480;
-constexpr int clientHeight = 353;
 
 // Client-area points that no widget covers, in the calculator and in the
 // floor window alike: the four corners and the middle of the right and bottom
-// margins.
+// margins. In pixels of a window at scale 1; a larger window is a scaled one,
+// and the points scale with it.
 constexpr std::array<std::pair<int, int>, 6> samplePoints{{
     {2, 2}, {477, 2}, {2, 350}, {477, 350}, {472, 176}, {240, 346},
 }};
+
+std::array<std::pair<int, int>, 6> samplePointsFor(int width)
+{
+    auto points = samplePoints;
+    for (auto& [x, y] : points) {
+        x = x * width / clientWidth;
+        y = y * width / clientWidth;
+    }
+    return points;
+}
 
 constexpr auto paintTimeout = 30s;
 constexpr auto pollInterval = 1ms;
@@ -444,11 +454,12 @@ xcb_window_t awaitWindow(Display& display, Child& child, Clock::time_point deadl
     }
 }
 
-Clock::time_point awaitPaint(Display& display, Child& child, xcb_window_t window,
+Clock::time_point awaitPaint(Display& display, Child& child, xcb_window_t window, int width,
                              Clock::time_point deadline)
 {
+    const auto points = samplePointsFor(width);
     for (;;) {
-        const auto seen = display.colours(window, samplePoints);
+        const auto seen = display.colours(window, points);
         const auto now = Clock::now();
         bool painted = seen.has_value();
         if (seen) {
@@ -503,11 +514,13 @@ int run(int argc, char** argv)
     Child child(argv + first);
     const auto deadline = started + paintTimeout;
     const xcb_window_t window = awaitWindow(display, child, deadline);
-    const auto painted = awaitPaint(display, child, window, deadline);
+    // The size tells the scale; the window manager may still move the window.
+    const int width = display.clientGeometry(window).width;
+    const auto painted = awaitPaint(display, child, window, width, deadline);
     const long long cpuAtPaint = child.cpuNanoseconds();
-    if (!snapshot.empty())
-        display.writeSnapshot(window, clientWidth, clientHeight, snapshot);
     const auto geometry = display.clientGeometry(window);
+    if (!snapshot.empty())
+        display.writeSnapshot(window, geometry.width, geometry.height, snapshot);
 
     awaitIdle(child);
     const long rss = child.statusKib("VmRSS");

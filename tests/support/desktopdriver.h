@@ -67,6 +67,12 @@ public:
         m_process.setProcessEnvironment(variables);
         m_process.start(executable, arguments);
     }
+    // ... with exactly this environment.
+    RunningProgram(const QString& executable, const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.start(executable, arguments);
+    }
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
     ~RunningProgram()

@@ -26,13 +26,6 @@ namespace {
 // arguments: they are the program's own.
 int qtArgumentCount = 1;
 
-// The window is laid out in device pixels; the program scales nothing at any
-// screen resolution. Qt reads this before it creates the application.
-void switchOffHighDpiScaling()
-{
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-}
-
 // The message of the error being handled, and its back trace when it is one
 // of ours.
 struct CaughtError {
@@ -104,10 +97,12 @@ TApplication::TApplication(int argc, char** argv)
     Application = this;
     m_log.Open(appcore::LogNameFrom(std::span<const char* const>(argv, static_cast<std::size_t>(argc)), m_title));
 
-    switchOffHighDpiScaling();
     m_qtApplication = std::make_unique<GuardedApplication>(qtArgumentCount, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    // A Wayland compositor matches windows to the installed desktop entry,
+    // and so to its name and icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("sk.dorvan.Pytagoras"));
 }
 
 TApplication::~TApplication()

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+// The error box on a desktop at 200 %: everything a user needs (the error
+// icon, the message, OK and Cancel) lies inside the box's own window, the box
+// lies on the screen, the icon is drawn where its label is, and a real click
+// at the place where OK is drawn answers OK.
+#include "desktopdriver.h"
+#include "probeform.h"
+
+#include "appshell/tapplication.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Where a widget lies inside its top-level window.
+QRect inWindow(const QWidget* widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// The share of an area's pixels that stand out from the dialog's background
+// (the colour at the picture's top-left corner).
+double inkIn(const QImage& image, const QRect& area)
+{
+    const QRgb background = image.pixel(2, 2);
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            ink += qAbs(qRed(pixel) - qRed(background)) + qAbs(qGreen(pixel) - qGreen(background)) +
+                       qAbs(qBlue(pixel) - qBlue(background)) > 96;
+        }
+    return double(ink) / (area.width() * area.height());
+}
+
+// The same rectangle in the screen's pixels.
+QRect inPixels(const QRect& logical, qreal ratio)
+{
+    return QRect(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                 QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+}
+
+struct SeenBox {
+    bool appeared = false;
+    qreal ratio = 0;
+    QSize pictureSize;        // of the box's window, as the server shows it
+    QSize expectedPictureSize;
+    QStringList outside;      // what lies outside the box's window or off the screen
+    double iconInk = 0;       // in the icon label's place in the picture
+    double iconRed = 0;       // of that, strongly red, as the error icon is
+    double okInk = 0;         // in the OK button's place: its frame and caption
+    bool clickMissed = false;
+};
+
+}  // namespace
+
+class ErrorBoxScaled : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ErrorBoxScaled(TProbeForm* form) : m_form(form) {}
+
+private:
+    void inspectAndClickOk(SeenBox& seen)
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(20, [this, &seen] { inspectAndClickOk(seen); });
+            return;
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QTest::qWait(200);  // the window manager's frame and the first paint
+        seen.appeared = true;
+        seen.ratio = box->devicePixelRatioF();
+
+        const QRect screen = box->screen()->geometry();
+        if (!screen.contains(box->frameGeometry()))
+            seen.outside << QStringLiteral("the box's frame");
+        auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        QList<QWidget*> parts{icon};
+        for (QAbstractButton* button : box->buttons())
+            parts << button;
+        for (QWidget* part : parts) {
+            if (!part || !part->isVisible() || !box->rect().contains(inWindow(part)) ||
+                !screen.contains(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())))
+                seen.outside << (part ? part->objectName() + " " + part->property("text").toString() : "the icon");
+        }
+
+        const QImage picture = box->screen()->grabWindow(box->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        seen.pictureSize = picture.size();
+        seen.expectedPictureSize = box->size() * seen.ratio;
+        if (icon && !icon->pixmap().isNull()) {
+            // The icon is drawn inside its label; its label's place, in pixels.
+            const QRect area = inPixels(inWindow(icon), seen.ratio) & picture.rect();
+            seen.iconInk = inkIn(picture, area);
+            int red = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    red += qRed(pixel) > 160 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+                }
+            seen.iconRed = double(red) / (area.width() * area.height());
+        }
+        QAbstractButton* ok = box->buttons().value(0);
+        QVERIFY(ok && ok->text() == QStringLiteral("&OK"));
+        seen.okInk = inkIn(picture, inPixels(inWindow(ok), seen.ratio) & picture.rect());
+
+        // The server's pointer moves in the screen's pixels.
+        const QPoint target = ok->mapToGlobal(ok->rect().center()) * seen.ratio;
+        desktop::xdotool({"mousemove", "--sync", QString::number(target.x()), QString::number(target.y()), "click", "1"});
+        // A click that missed leaves the box open: note it and answer with Enter.
+        QTimer::singleShot(5000, box, [box, &seen] {
+            seen.clickMissed = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    }
+
+    TProbeForm* m_form;
+
+private slots:
+    void initTestCase()
+    {
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        QCOMPARE(m_form->devicePixelRatioF(), 2.0);  // the desktop is at 200 %
+    }
+
+    void boxShowsEverythingInsideItsWindowAndOkAnswersAClick()
+    {
+        m_form->onClick = [] { throw EInvalidOp(); };
+        SeenBox seen;
+        QTimer::singleShot(0, [this, &seen] { inspectAndClickOk(seen); });
+        QTest::mouseClick(m_form->button(), Qt::LeftButton);
+
+        QVERIFY2(seen.appeared, "the box appeared and closed");
+        QCOMPARE(seen.ratio, 2.0);
+        QVERIFY2(seen.outside.isEmpty(), qPrintable("outside: " + seen.outside.join(", ")));
+        QCOMPARE(seen.pictureSize, seen.expectedPictureSize);
+        QVERIFY2(seen.iconInk > 0.2, qPrintable(QString::number(seen.iconInk)));
+        QVERIFY2(seen.iconRed > 0.1, qPrintable(QString::number(seen.iconRed)));
+        QVERIFY2(seen.okInk > 0.05, qPrintable(QString::number(seen.okInk)));
+        QVERIFY2(!seen.clickMissed, "the click at OK's place answered the box");
+        // OK lets the program go on: the window takes clicks again.
+        QVERIFY(!Application->Terminated());
+        QVERIFY(m_form->isEnabled() && QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(m_form->clicks, 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    Application->Initialize();
+    TProbeForm* form = nullptr;
+    Application->CreateForm(form);
+    ErrorBoxScaled test(form);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_errorboxscaled.moc"
