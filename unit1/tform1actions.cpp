@@ -26,8 +26,8 @@ enum class Combine { Sum, Difference };
 
 double RootOfSquares(double x, double y, Combine combine)
 {
-    const appcore::Extended xx = checked::Mul(x, x);
-    const appcore::Extended yy = checked::Mul(y, y);
+    const appcore::Extended xx = checked::Mul(appcore::Extended(x), appcore::Extended(x));
+    const appcore::Extended yy = checked::Mul(appcore::Extended(y), appcore::Extended(y));
     const appcore::Extended combined = combine == Combine::Sum ? checked::Add(xx, yy) : checked::Sub(xx, yy);
     return checked::StoreDouble(checked::Sqrt(combined));
 }

@@ -95,7 +95,7 @@ Extended valueOf(const Parsed& parsed)
     std::uint64_t exact = 0;
     int exactDigits = 0;
     const Extended ten(10);
-    Extended m;
+    Extended m(0);
     for (std::string_view digits : {parsed.digitsBeforePoint, parsed.digitsAfterPoint}) {
         for (char digit : digits) {
             if (exactDigits < kExactDigits) {

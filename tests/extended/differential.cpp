@@ -183,7 +183,9 @@ public:
         switch (below(6)) {
         case 0:
         case 1: {
-            const int kept = between(1, 20);
+            // Up to 20 bits for exact sums, around 32 for products that
+            // need just 65 bits.
+            const int kept = below(2) ? between(1, 20) : between(28, 40);
             return kIntegerBit | ((bits() >> 1) & ~((kIntegerBit >> (kept - 1)) - 1) & ~kIntegerBit);
         }
         case 2:
