@@ -9,6 +9,10 @@
 #include <bit>
 #include <utility>
 
+// Where there is no 128-bit integer (32-bit x86), the x87 is the extended type
+// and the portable one is left out.
+#ifdef __SIZEOF_INT128__
+
 namespace appcore {
 namespace {
 
@@ -434,3 +438,5 @@ PortableExtended Trunc(PortableExtended a)
 
 }  // namespace portable
 }  // namespace appcore
+
+#endif

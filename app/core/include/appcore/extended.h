@@ -169,6 +169,9 @@ inline Extended Trunc(Extended value)
 
 #else
 
+#ifndef __SIZEOF_INT128__
+#error "the portable extended type computes in unsigned __int128, which this compiler lacks for this target"
+#endif
 using Extended = PortableExtended;
 
 constexpr Extended FromBits(std::uint16_t signAndExponent, std::uint64_t significand)
