@@ -333,17 +333,19 @@ PortableExtended Div(PortableExtended a, PortableExtended b, unsigned& faults)
         return zero(negative);
 
     // The quotient of the significands, (a << 64) / b, lies between 2^63 and
-    // 2^65; when it has only 64 bits a second step gives 64 more.
+    // 2^65: one division, whose remainder gives the rest. With 65 bits the
+    // remainder only needs to be nonzero; with 64 it also tells whether the
+    // next bit is set, that is whether twice the remainder reaches b.
     const uint128 dividend = uint128{ua.significand} << 64;
     const uint128 quotient = dividend / ub.significand;
-    const auto remainder = static_cast<std::uint64_t>(dividend % ub.significand);
+    const auto remainder = static_cast<std::uint64_t>(dividend - quotient * ub.significand);
     const int exponent = ua.exponent - ub.exponent;
     if (quotient >> 64)
         return roundAndPack(negative, exponent, quotient << 63, remainder != 0, faults);
-    const uint128 next = uint128{remainder} << 64;
-    const uint128 low = next / ub.significand;
-    const bool sticky = next % ub.significand != 0;
-    return roundAndPack(negative, exponent - 1, (quotient << 64) | low, sticky, faults);
+    const bool nextBit = remainder >= ub.significand - remainder;
+    const bool sticky = remainder != (nextBit ? ub.significand - remainder : 0);
+    const uint128 leading = (quotient << 64) | (nextBit ? uint128{1} << 63 : 0);
+    return roundAndPack(negative, exponent - 1, leading, sticky, faults);
 }
 
 PortableExtended Sqrt(PortableExtended a, unsigned& faults)
