@@ -12,4 +12,5 @@ build_dir=${1:-build/release}
       printf "%-12s %10s   %-10s %10s   %s\n", "ours", "ns/call", "glibc", "ns/call", "ratio"
       printf "%-12s %10.1f   %-10s %10.1f   %.2f\n", "StrToFloat", ns["StrToFloat"], "strtold", ns["strtold"], ns["StrToFloat"] / ns["strtold"]
       printf "%-12s %10.1f   %-10s %10.1f   %.2f\n", "FloatToStrF", ns["FloatToStrF"], "snprintf", ns["snprintf"], ns["FloatToStrF"] / ns["snprintf"]
+      printf "%-12s %10.1f\n", "ComputePress", ns["ComputePress"]
     }'

@@ -3,6 +3,7 @@
 // snprintf("%.2Lf") on the same inputs. Run bench/compare.sh for the ratios.
 #include "numtext/numtext.h"
 
+#include "appcore/checkedmath.h"
 #include "appcore/fpmode.h"
 
 #include <benchmark/benchmark.h>
@@ -96,6 +97,24 @@ void snprintf(benchmark::State& state)
 }
 BENCHMARK(snprintf);
 
+// The arithmetic of one press of the compute button: two sides read and
+// stored as doubles, the root of the sum of their squares stored, and written.
+void ComputePress(benchmark::State& state)
+{
+    using appcore::Extended;
+    appcore::SetFloatingPointMode();
+    const auto inputs = typedInputs();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const double x = checked::StoreDouble(numtext::StrToFloat(inputs[i++ & 1023], kPointSettings));
+        const double y = checked::StoreDouble(numtext::StrToFloat(inputs[i++ & 1023], kPointSettings));
+        const Extended sum = checked::Add(checked::Mul(Extended(x), Extended(x)), checked::Mul(Extended(y), Extended(y)));
+        const double side = checked::StoreDouble(checked::Sqrt(sum));
+        benchmark::DoNotOptimize(numtext::FloatToStrF(side, numtext::ffNumber, 10, 2, kPointSettings));
+    }
+}
+BENCHMARK(ComputePress);
+
 // A field can hold any amount of text: a megabyte of digits with blanks
 // around, or with a letter at its end, must still be answered at once.
 void StrToFloatOfOneMegabyte(benchmark::State& state)
@@ -105,7 +124,7 @@ void StrToFloatOfOneMegabyte(benchmark::State& state)
     digits.append(1 << 20, '7');
     digits.append(state.range(0) ? "x  " : "  ");
     for (auto _ : state) {
-        long double value = 0;
+        appcore::Extended value;
         benchmark::DoNotOptimize(numtext::TextToFloat(digits, value, kPointSettings));
     }
 }

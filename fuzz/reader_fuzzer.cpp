@@ -18,14 +18,14 @@ namespace {
 // overflow is the one other outcome, and it must be the same both ways.
 struct Outcome {
     enum class Kind { Accepted, Rejected, Overflow } kind;
-    long double value = 0;
+    appcore::Extended value{};
 };
 
 Outcome read(std::string_view text, const numtext::TFormatSettings& settings)
 {
     Outcome byBool{Outcome::Kind::Rejected};
     try {
-        long double value = 0;
+        appcore::Extended value;
         if (numtext::TextToFloat(text, value, settings))
             byBool = {Outcome::Kind::Accepted, value};
     } catch (const EOverflow&) {
@@ -48,9 +48,10 @@ Outcome read(std::string_view text, const numtext::TFormatSettings& settings)
     if (byBool.kind != byThrow.kind)
         std::abort();
     if (byBool.kind == Outcome::Kind::Accepted) {
-        if (std::isnan(byBool.value) || std::isinf(byBool.value))
+        // Finite: its exponent field is below the one of infinities and NaNs.
+        if ((appcore::Bits(byBool.value).signAndExponent & 0x7FFF) == 0x7FFF)
             std::abort();
-        if (byBool.value != byThrow.value)
+        if (appcore::Bits(byBool.value) != appcore::Bits(byThrow.value))
             std::abort();
     }
     return byBool;

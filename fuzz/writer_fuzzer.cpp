@@ -81,10 +81,11 @@ void check(double value, const numtext::TFormatSettings& settings)
         std::abort();
 
     if (value < 1e13) {
-        const long double readBack = numtext::StrToFloat(encodeUtf8(withoutGroups), settings);
-        const long double spacing = std::nextafter(value, INFINITY) - value;
-        const long double allowed = 0.005L * (1 + 1e-12L) + 2 * spacing;
-        if (std::fabs(readBack - static_cast<long double>(value)) > allowed)
+        using appcore::Extended;
+        const Extended readBack = numtext::StrToFloat(encodeUtf8(withoutGroups), settings);
+        const double spacing = std::nextafter(value, INFINITY) - value;
+        const Extended allowed = Extended(0.005 * (1 + 1e-12)) + Extended(2 * spacing);
+        if (appcore::Abs(readBack - Extended(value)) > allowed)
             std::abort();
     }
 }

@@ -18,6 +18,24 @@ cmake -S . -B "$release_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR=ON >/
 cmake --build "$release_dir" -j"$jobs"
 scripts/with-x-server.sh ctest --test-dir "$release_dir" --output-on-failure --timeout 300
 
+# The same number code on the portable extended type: the Qt-free tests, and
+# the case file's results line by line against the x87 build's.
+echo "== portable extended type"
+portable_dir=build/portable
+portable_tests=(numtext_reader_test numtext_writer_test numtext_formatsettings_test numtext_roundtrip_test
+                numtext_corpus shell_checkedmath_test extended_test)
+cmake -S . -B "$portable_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR=ON -DPYTAGORAS_BENCH=OFF \
+  -DPYTAGORAS_PORTABLE_EXTENDED=ON >/dev/null
+cmake --build "$portable_dir" -j"$jobs" --target "${portable_tests[@]}"
+ctest --test-dir "$portable_dir" --output-on-failure --timeout 300 \
+  -R "^($(IFS='|'; echo "${portable_tests[*]}"))\$"
+cases=tests/numtext/corpus/cases.txt
+if ! cmp <("$release_dir/tests/numtext/numtext_corpus" "$cases") <("$portable_dir/tests/numtext/numtext_corpus" "$cases"); then
+  echo "the portable build's results differ from the x87 build's"
+  exit 1
+fi
+echo "$(wc -l <"$cases") cases: the same results on the x87 and the portable type"
+
 if [ "${PYTAGORAS_QUICK:-0}" = 1 ]; then
   exit 0
 fi
@@ -25,6 +43,7 @@ fi
 echo "== sanitizers"
 asan_dir=build/asan
 cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DPYTAGORAS_WERROR=ON -DPYTAGORAS_BENCH=OFF \
+  -DPYTAGORAS_DIFFERENTIAL_OPERANDS=20000 \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" >/dev/null
 cmake --build "$asan_dir" -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -26,9 +26,9 @@ enum class Combine { Sum, Difference };
 
 double RootOfSquares(double x, double y, Combine combine)
 {
-    const long double xx = checked::Mul(x, x);
-    const long double yy = checked::Mul(y, y);
-    const long double combined = combine == Combine::Sum ? checked::Add(xx, yy) : checked::Sub(xx, yy);
+    const appcore::Extended xx = checked::Mul(appcore::Extended(x), appcore::Extended(x));
+    const appcore::Extended yy = checked::Mul(appcore::Extended(y), appcore::Extended(y));
+    const appcore::Extended combined = combine == Combine::Sum ? checked::Add(xx, yy) : checked::Sub(xx, yy);
     return checked::StoreDouble(checked::Sqrt(combined));
 }
 

@@ -7,7 +7,7 @@
 namespace numtext {
 namespace {
 
-using PowerTable = std::array<long double, kLargestPowerOfTen + 1>;
+using PowerTable = std::array<Extended, kLargestPowerOfTen + 1>;
 
 // Built once, step by step, so that a reader never repeats thousands of
 // multiplications per text.
@@ -15,9 +15,10 @@ const PowerTable& powers()
 {
     static const PowerTable table = [] {
         PowerTable built{};
-        built[0] = 1;
+        const Extended ten(10);
+        built[0] = Extended(1);
         for (std::size_t k = 1; k < built.size(); ++k)
-            built[k] = built[k - 1] * 10.0L;  // each product rounded on its own
+            built[k] = built[k - 1] * ten;  // each product rounded on its own
         return built;
     }();
     return table;
@@ -25,7 +26,7 @@ const PowerTable& powers()
 
 }  // namespace
 
-long double PowerOfTen(int k)
+Extended PowerOfTen(int k)
 {
     assert(k >= 0 && k <= kLargestPowerOfTen);
     return powers()[static_cast<std::size_t>(k)];

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "appcore/extended.h"
+
 #include <array>
+#include <bit>
+#include <cstdint>
 
 namespace numtext {
+
+using appcore::Extended;
 
 // The largest k for which 10^k, built by multiplying 1 by ten k times, stays
 // inside the extended range.
@@ -13,17 +19,29 @@ inline constexpr int kLargestPowerOfTen = 4932;
 // times with every product rounded to extended precision: exact up to k = 27,
 // and from there on carrying the rounding of every step, as the number reader
 // and writer require.
-long double PowerOfTen(int k);
+Extended PowerOfTen(int k);
 
-// Up to 10^27 the products are exact (5^27 fits in 64 bits), so the powers a
-// typed number needs come from literals without a call.
-inline constexpr std::array<long double, 28> kExactPowersOfTen = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
-};
+// 10^k = 5^k * 2^k is exact up to k = 27, where 5^k still fits in 64 bits: its
+// encoding is 5^k shifted up to the integer bit, with the exponent of 10^k.
+constexpr Extended ExactPowerOfTen(int k)
+{
+    std::uint64_t five = 1;
+    for (int i = 0; i < k; ++i)
+        five *= 5;
+    const int shift = std::countl_zero(five);
+    return appcore::FromBits(static_cast<std::uint16_t>(appcore::PortableExtended::kBias + k + 63 - shift),
+                             five << shift);
+}
 
-inline long double FastPowerOfTen(int k)
+// The powers a typed number needs, without a call.
+inline constexpr std::array<Extended, 28> kExactPowersOfTen = [] {
+    std::array<Extended, 28> powers{};
+    for (int k = 0; k < 28; ++k)
+        powers[static_cast<std::size_t>(k)] = ExactPowerOfTen(k);
+    return powers;
+}();
+
+inline Extended FastPowerOfTen(int k)
 {
     return k < static_cast<int>(kExactPowersOfTen.size()) ? kExactPowersOfTen[static_cast<std::size_t>(k)]
                                                           : PowerOfTen(k);

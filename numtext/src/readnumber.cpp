@@ -80,12 +80,12 @@ bool parse(std::string_view text, Parsed& parsed)
 
 // Only a product can leave the range: a quotient by a power of ten at least 1
 // cannot overflow, and it underflows silently.
-long double scale(long double m, long double power, bool up)
+Extended scale(Extended m, Extended power, bool up)
 {
     return up ? checked::Mul(m, power) : m / power;
 }
 
-long double valueOf(const Parsed& parsed)
+Extended valueOf(const Parsed& parsed)
 {
     // At most 255 digits: M stays far below the extended range, so these
     // steps cannot fault and need no check. Each one is rounded on its own;
@@ -94,21 +94,22 @@ long double valueOf(const Parsed& parsed)
     constexpr int kExactDigits = 19;
     std::uint64_t exact = 0;
     int exactDigits = 0;
-    long double m = 0;
+    const Extended ten(10);
+    Extended m(0);
     for (std::string_view digits : {parsed.digitsBeforePoint, parsed.digitsAfterPoint}) {
         for (char digit : digits) {
             if (exactDigits < kExactDigits) {
                 exact = exact * 10 + static_cast<std::uint64_t>(digit - '0');
                 if (++exactDigits == kExactDigits)
-                    m = static_cast<long double>(exact);
+                    m = Extended(exact);
                 continue;
             }
-            m = m * 10.0L;
-            m = m + static_cast<long double>(digit - '0');
+            m = m * ten;
+            m = m + Extended(digit - '0');
         }
     }
     if (exactDigits < kExactDigits)
-        m = static_cast<long double>(exact);
+        m = Extended(exact);
     if (parsed.negative)
         m = -m;  // the same as M * (-1): "-0" gives negative zero
 
@@ -130,7 +131,7 @@ long double valueOf(const Parsed& parsed)
 
 }  // namespace
 
-bool TextToFloat(std::string_view text, long double& value, const TFormatSettings& settings)
+bool TextToFloat(std::string_view text, Extended& value, const TFormatSettings& settings)
 {
     const Utf8Form thousands(settings.ThousandSeparator);
     const Utf8Form decimal(settings.DecimalSeparator);
@@ -185,9 +186,9 @@ bool TextToFloat(std::string_view text, long double& value, const TFormatSetting
     return true;
 }
 
-long double StrToFloat(std::string_view text, const TFormatSettings& settings)
+Extended StrToFloat(std::string_view text, const TFormatSettings& settings)
 {
-    long double value = 0;
+    Extended value(0);
     if (!TextToFloat(text, value, settings)) {
         const std::string_view quoted = text.substr(0, text.find('\0'));
         throw EConvertError("\"" + std::string(quoted) + "\" is an invalid float");
@@ -195,7 +196,7 @@ long double StrToFloat(std::string_view text, const TFormatSettings& settings)
     return value;
 }
 
-long double StrToFloat(std::string_view text)
+Extended StrToFloat(std::string_view text)
 {
     return StrToFloat(text, DefaultFormatSettings);
 }

@@ -6,35 +6,28 @@
 #include "utf8.h"
 
 #include <array>
-#include <cmath>
 #include <stdexcept>
 
 namespace numtext {
 namespace {
 
+using appcore::Extended;
+
 // A value up to this far below a midpoint, relative to the part being
-// rounded, still rounds up.
-constexpr long double kTolerance = 2.2204460493e-16L;
+// rounded, still rounds up: 2.2204460493e-16 rounded to extended precision.
+constexpr Extended kTolerance = appcore::FromBits(0x3FCB, 0x800000000C4D485B);
+// 0.1 and 0.5 rounded to extended precision.
+constexpr Extended kTenth = appcore::FromBits(0x3FFB, 0xCCCCCCCCCCCCCCCD);
+constexpr Extended kHalf = appcore::FromBits(0x3FFE, 0x8000000000000000);
+constexpr Extended kOne(1);
+constexpr Extended kTen(10);
 constexpr int kDigitBudget = 15;
 constexpr int kLargestFixedExponent = 35;
 
-// y with its fraction dropped, toward zero. The same as std::trunc, in a few
-// additions instead of a change of the rounding mode: below 2^63, adding 2^63
-// rounds the magnitude to an integer in a 64-bit significand, and a result
-// rounded up is taken one down. From 2^63 on every value is an integer.
-long double integerPart(long double y)
-{
-    const long double magnitude = std::fabs(y);
-    if (!(magnitude < 0x1p63L))
-        return y;
-    long double whole = magnitude + 0x1p63L;
-    whole = whole - 0x1p63L;
-    if (whole > magnitude)
-        whole = whole - 1;
-    return y < 0 ? -whole : whole;
-}
+// y with its fraction dropped, toward zero.
+Extended integerPart(Extended y) { return appcore::Trunc(y); }
 
-long double fractionPart(long double y) { return y - integerPart(y); }
+Extended fractionPart(Extended y) { return y - integerPart(y); }
 
 // Decimal digits behind one guard digit; a carry runs towards the front and
 // ends at the latest in the guard digit.
@@ -93,25 +86,25 @@ struct Digits {
 // The digits of x, rounded once, half up, at the second decimal or at the
 // 15th significant digit, whichever comes first; each step in extended
 // precision. Precondition: x is finite and not negative.
-Digits generateDigits(long double x)
+Digits generateDigits(Extended x)
 {
-    const long double oneBelow = 1.0L - kTolerance;
-    const long double tenthBelow = 0.1L - kTolerance;
+    const Extended oneBelow = kOne - kTolerance;
+    const Extended tenthBelow = kTenth - kTolerance;
     DigitString digits;
     int exponent = 0;
     int budget = kDigitBudget;
 
     // The integer digits: q(k+1) = q(k) / 10 while q(k) > 1 - t. A double has
     // at most 309 integer digits.
-    std::array<long double, 320> terms;
+    std::array<Extended, 320> terms;
     int termCount = 0;
-    for (long double q = x; q > oneBelow; q = q / 10.0L)
+    for (Extended q = x; q > oneBelow; q = q / kTen)
         terms[static_cast<std::size_t>(termCount++)] = q;
     const auto digitOfTerm = [&terms, termCount](int j) {
-        const long double above = j + 1 < termCount ? integerPart(terms[static_cast<std::size_t>(j + 1)]) : 0.0L;
-        const long double tens = 10.0L * above;
-        const long double rest = terms[static_cast<std::size_t>(j)] - tens;
-        return static_cast<int>(integerPart(rest));
+        const Extended above = j + 1 < termCount ? integerPart(terms[static_cast<std::size_t>(j + 1)]) : Extended(0);
+        const Extended tens = kTen * above;
+        const Extended rest = terms[static_cast<std::size_t>(j)] - tens;
+        return static_cast<int>(appcore::TruncToInt64(rest));
     };
     if (termCount > 0) {
         exponent = termCount - 1;
@@ -133,9 +126,9 @@ Digits generateDigits(long double x)
     budget = std::min(budget, 2);
 
     // Below 1 the rounding counts from the first significant digit.
-    if (termCount == 0 && x != 0) {
+    if (termCount == 0 && x != Extended(0)) {
         while (x < tenthBelow) {
-            x = x * 10.0L;
+            x = x * kTen;
             --exponent;
             --budget;
         }
@@ -143,20 +136,20 @@ Digits generateDigits(long double x)
     }
 
     if (budget >= 0) {
-        const long double half = 0.5L / PowerOfTen(budget);
-        const long double enlargement = kTolerance * x;
+        const Extended half = kHalf / PowerOfTen(budget);
+        const Extended enlargement = kTolerance * x;
         x = x + enlargement;
         if (x >= half)
             x = x + half;
-        if (integerPart(x) == 1) {
+        if (integerPart(x) == kOne) {
             digits.addOneAtLast();
             x = fractionPart(x);
         }
         for (int i = 0; i < budget; ++i) {
-            if (x > 1)
+            if (x > kOne)
                 x = fractionPart(x);
-            x = x * 10.0L;
-            digits.append(static_cast<int>(integerPart(x)));
+            x = x * kTen;
+            digits.append(static_cast<int>(appcore::TruncToInt64(x)));
         }
     }
 
@@ -217,7 +210,7 @@ std::string FloatToStrF(double value, TFloatFormat format, int /*precision*/, in
     if (digits != 2)
         throw std::invalid_argument("FloatToStrF: the number format supports two decimals only");
 
-    const Digits generated = generateDigits(static_cast<long double>(value));
+    const Digits generated = generateDigits(Extended(value));
     return generated.exponent <= kLargestFixedExponent ? fixedForm(generated, settings)
                                                        : exponentForm(generated, settings);
 }

@@ -5,11 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <ostream>
+
+namespace appcore {
+void PrintTo(const ExtendedBits& bits, std::ostream* out)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04X:%016" PRIX64, bits.signAndExponent, bits.significand);
+    *out << text;
+}
+}  // namespace appcore
+
 #include <cfenv>
 #include <cmath>
 #include <optional>
 #include <string>
 
+using appcore::Extended;
+using appcore::FromBits;
 using numtext::StrToFloat;
 using numtext::TextToFloat;
 using numtext::TFormatSettings;
@@ -21,55 +36,60 @@ namespace {
 constexpr TFormatSettings kComma{U',', U'\u00A0'};
 constexpr TFormatSettings kPoint{U'.', U','};
 
-const std::string kNoBreakSpace = "\xC2\xA0";
-const std::optional<long double> kRejected;
+// Values that are no double, as their extended encodings: the nearest values
+// to 0.1, 0.15 and 0.03.
+constexpr Extended kTenth = FromBits(0x3FFB, 0xCCCCCCCCCCCCCCCD);
+constexpr Extended kPointFifteen = FromBits(0x3FFC, 0x999999999999999A);
+constexpr Extended kPointZeroThree = FromBits(0x3FF9, 0xF5C28F5C28F5C28F);
 
-std::optional<long double> read(const std::string& text, const TFormatSettings& settings)
+const std::string kNoBreakSpace = "\xC2\xA0";
+const std::optional<Extended> kRejected;
+
+std::optional<Extended> read(const std::string& text, const TFormatSettings& settings)
 {
-    long double value = 0;
+    Extended value;
     if (!TextToFloat(text, value, settings))
         return std::nullopt;
     return value;
 }
 
-void expectRead(const std::string& text, const TFormatSettings& settings, std::optional<long double> expected)
+void expectRead(const std::string& text, const TFormatSettings& settings, std::optional<Extended> expected)
 {
-    const std::optional<long double> actual = read(text, settings);
+    const std::optional<Extended> actual = read(text, settings);
     ASSERT_EQ(actual.has_value(), expected.has_value()) << (expected ? "should be accepted" : "should be rejected");
     if (expected) {
-        EXPECT_EQ(*actual, *expected);
-        EXPECT_EQ(std::signbit(*actual), std::signbit(*expected));
+        EXPECT_EQ(appcore::Bits(*actual), appcore::Bits(*expected)) << "the same encoding, the sign of a zero too";
     }
 }
 
 struct ReadRow {
     std::string text;
-    std::optional<long double> withComma;
-    std::optional<long double> withPoint;
+    std::optional<Extended> withComma;
+    std::optional<Extended> withPoint;
 };
 
 TEST(TextToFloat, ReadsTheAcceptedFormUnderBothLocales)
 {
     const ReadRow rows[] = {
-        {"3", 3.0L, 3.0L},
-        {"2,5", 2.5L, kRejected},  // the comma separates thousands under the point locale
-        {"2.5", kRejected, 2.5L},  // a point is no decimal separator under the comma locale
-        {"  4,75\t", 4.75L, kRejected},
-        {"1234,5", 1234.5L, kRejected},
+        {"3", Extended(3.0), Extended(3.0)},
+        {"2,5", Extended(2.5), kRejected},  // the comma separates thousands under the point locale
+        {"2.5", kRejected, Extended(2.5)},  // a point is no decimal separator under the comma locale
+        {"  4,75\t", Extended(4.75), kRejected},
+        {"1234,5", Extended(1234.5), kRejected},
         {"1" + kNoBreakSpace + "234,5", kRejected, kRejected},  // a thousands separator is never accepted
         {"1 234,5", kRejected, kRejected},                       // a blank inside the number
         {"1,234.5", kRejected, kRejected},
-        {"-3", -3.0L, -3.0L},
-        {"+3", 3.0L, 3.0L},
-        {"5,", 5.0L, kRejected},
-        {"5.", kRejected, 5.0L},
-        {",5", 0.5L, kRejected},
-        {".5", kRejected, 0.5L},
-        {"1,5e2", 150.0L, kRejected},
-        {"1.5E-1", kRejected, 0.15L},  // 15 / 100, rounded once
-        {"3e-2", 0.03L, 0.03L},
-        {"007", 7.0L, 7.0L},
-        {"-0", -0.0L, -0.0L},
+        {"-3", Extended(-3.0), Extended(-3.0)},
+        {"+3", Extended(3.0), Extended(3.0)},
+        {"5,", Extended(5.0), kRejected},
+        {"5.", kRejected, Extended(5.0)},
+        {",5", Extended(0.5), kRejected},
+        {".5", kRejected, Extended(0.5)},
+        {"1,5e2", Extended(150.0), kRejected},
+        {"1.5E-1", kRejected, kPointFifteen},  // 15 / 100, rounded once
+        {"3e-2", kPointZeroThree, kPointZeroThree},
+        {"007", Extended(7.0), Extended(7.0)},
+        {"-0", Extended(-0.0), Extended(-0.0)},
         {"", kRejected, kRejected},
         {"   ", kRejected, kRejected},
         {"-", kRejected, kRejected},
@@ -85,10 +105,10 @@ TEST(TextToFloat, ReadsTheAcceptedFormUnderBothLocales)
         {"inf", kRejected, kRejected},
         {"1e+", kRejected, kRejected},
         {"1e2.5", kRejected, kRejected},
-        {"1e-5000", 0.0L, 0.0L},       // below it: zero, without an error
+        {"1e-5000", Extended(0.0), Extended(0.0)},       // below it: zero, without an error
         {"\xD9\xA3", kRejected, kRejected},  // an Arabic-Indic digit three
         {kNoBreakSpace + "5", kRejected, kRejected},  // a no-break space is no blank
-        {"5" + std::string(1, '\0') + "x", 5.0L, 5.0L},  // a NUL byte ends the text
+        {"5" + std::string(1, '\0') + "x", Extended(5.0), Extended(5.0)},  // a NUL byte ends the text
     };
     for (const ReadRow& row : rows) {
         SCOPED_TRACE("text: [" + row.text + "]");
@@ -101,14 +121,16 @@ TEST(TextToFloat, RoundsEveryStepOfTheDigitsOnItsOwn)
 {
     const ReadRow rows[] = {
         // 20 digits, 2^64 - 1: still exact in a 64-bit significand.
-        {"18446744073709551615", 0x1.fffffffffffffffep+63L, 0x1.fffffffffffffffep+63L},
+        {"18446744073709551615", Extended(0xFFFFFFFFFFFFFFFFu), Extended(0xFFFFFFFFFFFFFFFFu)},
         // One more digit: (2^64 - 1) * 10 rounds down to ...144, and + 5 stays
         // there, where the nearest value to the whole number would be ...160.
-        {"184467440737095516155", 184467440737095516144.0L, 184467440737095516144.0L},
+        {"184467440737095516155", FromBits(0x4042, 0x9FFFFFFFFFFFFFFF), FromBits(0x4042, 0x9FFFFFFFFFFFFFFF)},
         // Fraction digits divide once by an exact power of ten.
-        {"0,1", 0.1L, kRejected},
-        {"123456789,123456789", 123456789123456789.0L / 1e9L, kRejected},
-        {"0e-9862", 0.0L, 0.0L},  // the largest net exponent that stays in range
+        {"0,1", kTenth, kRejected},
+        {"123456789,123456789", FromBits(0x4019, 0xEB79A2A3F35BA6E7), kRejected},  // 123456789123456789 / 10^9,
+        {"0e-9862", Extended(0.0), Extended(0.0)},  // the largest net exponent that stays in range
+        // 30 digits: the 11 past the 19th are each a rounded product and sum.
+        {"123456789012345678901234567890", FromBits(0x405F, 0xC77487FB61B9F076), FromBits(0x405F, 0xC77487FB61B9F076)},
     };
     for (const ReadRow& row : rows) {
         SCOPED_TRACE("text: " + row.text);
@@ -121,23 +143,23 @@ TEST(TextToFloat, ScalesFarExponentsWithinTheExtendedRange)
 {
     struct Row {
         std::string text;
-        long double nearest;
-        long double relativeTolerance;
+        Extended nearest;  // the extended value nearest to the text
+        double relativeTolerance;
     };
     const Row rows[] = {
         // Powers built by repeated multiplication carry a little rounding.
-        {"1e400", 1e400L, 1e-15L},
-        {"-1e-400", -1e-400L, 1e-15L},
-        {"1e4932", 1e4932L, 1e-15L},
+        {"1e400", FromBits(0x452F, 0xDA763FC8CB9FF9E6), 1e-15},
+        {"-1e-400", FromBits(0xBACE, 0x95FE7E07C91EFAFA), 1e-15},
+        {"1e4932", FromBits(0x7FFE, 0xD72CB2A95C7EF6CD), 1e-15},
         // Past 4930 the first step is 10^4930, then the rest; the result is
         // denormal here and has fewer significant bits.
-        {"1e-4940", 1e-4940L, 1e-9L},
-        {"123e-4945", 123e-4945L, 1e-9L},
+        {"1e-4940", FromBits(0x0000, 0x0000000663278E62), 1e-9},
+        {"123e-4945", FromBits(0x0000, 0x000000000202E0A1), 1e-9},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("text: " + row.text);
-        const long double value = StrToFloat(row.text, kPoint);
-        EXPECT_LE(std::fabs(value - row.nearest), std::fabs(row.nearest) * row.relativeTolerance);
+        const Extended value = StrToFloat(row.text, kPoint);
+        EXPECT_LE(appcore::Abs(value - row.nearest), appcore::Abs(row.nearest) * Extended(row.relativeTolerance));
     }
 }
 
@@ -145,9 +167,9 @@ TEST(TextToFloat, AppliesTheLengthLimitAfterTrimming)
 {
     const std::string digits255(255, '7');
     const std::string digits256(256, '7');
-    long double value = 0;
+    Extended value;
     EXPECT_TRUE(TextToFloat(digits255, value, kPoint));
-    EXPECT_TRUE(std::isfinite(value));
+    EXPECT_LT(appcore::Abs(value), FromBits(0x7FFF, 0x8000000000000000)) << "finite";
     EXPECT_TRUE(TextToFloat("  " + digits255 + "\t\n", value, kComma));
     EXPECT_FALSE(TextToFloat(digits256, value, kPoint));
     EXPECT_FALSE(TextToFloat(" " + digits256 + " ", value, kPoint));
@@ -158,25 +180,25 @@ TEST(TextToFloat, FollowsTheSeparatorsItIsGiven)
     struct Row {
         TFormatSettings settings;
         std::string text;
-        std::optional<long double> expected;
+        std::optional<Extended> expected;
     };
     const Row rows[] = {
         // Odd separators, so a hard-coded comma or point fails.
-        {{U'?', U'~'}, "12?5", 12.5L},
+        {{U'?', U'~'}, "12?5", Extended(12.5)},
         {{U'?', U'~'}, "1~2", kRejected},
         {{U'?', U'~'}, "12.5", kRejected},
         // Both separators equal: no thousands test, the first one is the point.
-        {{U',', U','}, "2,5", 2.5L},
+        {{U',', U','}, "2,5", Extended(2.5)},
         {{U',', U','}, "2,5,0", kRejected},
         // No thousands separator at all: nothing is rejected on its account.
-        {{U',', U'\0'}, "1234,5", 1234.5L},
+        {{U',', U'\0'}, "1234,5", Extended(1234.5)},
         // A decimal separator outside ASCII is looked for as a character.
-        {{U'\u00B7', U'.'}, "2\xC2\xB7" "5", 2.5L},
+        {{U'\u00B7', U'.'}, "2\xC2\xB7" "5", Extended(2.5)},
         {{U'\u00B7', U'.'}, "2,5", kRejected},
         // A blank as thousands separator rejects blanks at the ends too: the
         // thousands test runs before the trimming.
         {{U',', U' '}, " 5", kRejected},
-        {{U',', U' '}, "5\t", 5.0L},
+        {{U',', U' '}, "5\t", Extended(5.0)},
         // A thousands separator other than the point: "1.5" is rejected by
         // the point test whatever the thousands separator.
         {{U',', U'\u202F'}, "1\xE2\x80\xAF" "000", kRejected},
@@ -201,7 +223,7 @@ TEST(TextToFloat, RaisesOverflowBeyondTheExtendedRange)
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE("text: " + text);
-        long double value = 0;
+        Extended value;
         EXPECT_THROW(TextToFloat(text, value, kPoint), EOverflow);
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0) << "a flag was left set";
     }
@@ -226,7 +248,7 @@ TEST(StrToFloat, ReadsWithTheProcessSettingsByDefault)
 {
     const TFormatSettings saved = numtext::DefaultFormatSettings;
     numtext::DefaultFormatSettings = {U'?', U'~'};
-    EXPECT_EQ(StrToFloat("1?5"), 1.5L);
+    EXPECT_EQ(StrToFloat("1?5"), Extended(1.5));
     EXPECT_THROW(StrToFloat("1.5"), EConvertError);
     numtext::DefaultFormatSettings = saved;
 }

@@ -52,10 +52,11 @@ TEST(NumberText, WrittenValuesReadBackWithinHalfAHundredth)
         for (const auto& locale : locales) {
             std::string text;
             ASSERT_NO_THROW(text = numtext::FloatToStrF(value, numtext::ffNumber, 10, 2, locale.settings));
-            const long double readBack = numtext::StrToFloat(withoutGroups(text, locale.thousands), locale.settings);
-            const long double spacing = std::nextafter(value, INFINITY) - value;
-            const long double error = std::fabs(readBack - static_cast<long double>(value));
-            ASSERT_LE(error, 0.005L + 2 * spacing) << "value " << value << " written as " << text;
+            using appcore::Extended;
+            const Extended readBack = numtext::StrToFloat(withoutGroups(text, locale.thousands), locale.settings);
+            const double spacing = std::nextafter(value, INFINITY) - value;
+            const Extended error = appcore::Abs(readBack - Extended(value));
+            ASSERT_LE(error, Extended(0.005) + Extended(2 * spacing)) << "value " << value << " written as " << text;
         }
     }
 }

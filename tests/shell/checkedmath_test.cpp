@@ -1,15 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "appcore/checkedmath.h"
 #include "appcore/exceptions.h"
+#include "appcore/extended.h"
 #include "appcore/fpmode.h"
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <ostream>
+
+namespace appcore {
+void PrintTo(const ExtendedBits& bits, std::ostream* out)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04X:%016" PRIX64, bits.signAndExponent, bits.significand);
+    *out << text;
+}
+}  // namespace appcore
+
 #include <cfenv>
 #include <cmath>
-#include <limits>
+
+using appcore::Bits;
+using appcore::Extended;
+using appcore::FromBits;
 
 namespace {
+
+constexpr Extended kLargest = FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+constexpr Extended kInfinity = FromBits(0x7FFF, 0x8000000000000000);
+constexpr Extended kOne(1);
 
 class CheckedMath : public ::testing::Test {
 protected:
@@ -21,51 +42,72 @@ protected:
     }
 };
 
+#if APPCORE_HAS_X87
 TEST_F(CheckedMath, ModeIsExtendedPrecisionRoundToNearest)
 {
     const std::uint16_t controlWord = appcore::CurrentControlWord();
     EXPECT_EQ(controlWord & 0x0300, 0x0300) << "precision control: 64-bit significand";
     EXPECT_EQ(controlWord & 0x0C00, 0x0000) << "rounding control: to nearest";
     EXPECT_EQ(controlWord & 0x1000, 0x1000) << "infinity control";
+}
+#endif
+
+TEST_F(CheckedMath, RoundsToA64BitSignificandTiesToEven)
+{
     // 1 + 2^-63 is exact only with a 64-bit significand.
-    EXPECT_NE(checked::Add(1.0L, 0x1p-63L), 1.0L);
-    // Ties go to even: 1 + 2^-64 lies halfway between 1 and 1 + 2^-63.
-    EXPECT_EQ(checked::Add(1.0L, 0x1p-64L), 1.0L);
+    EXPECT_EQ(Bits(checked::Add(kOne, FromBits(0x3FFF - 63, 0x8000000000000000))),
+              (appcore::ExtendedBits{0x3FFF, 0x8000000000000001}));
+    // Ties go to even: 1 + 2^-64 lies halfway between 1 and 1 + 2^-63, and
+    // (1 + 2^-63) + 2^-64 halfway between it and 1 + 2^-62.
+    EXPECT_EQ(Bits(checked::Add(kOne, FromBits(0x3FFF - 64, 0x8000000000000000))), Bits(kOne));
+    EXPECT_EQ(Bits(checked::Add(FromBits(0x3FFF, 0x8000000000000001), FromBits(0x3FFF - 64, 0x8000000000000000))),
+              (appcore::ExtendedBits{0x3FFF, 0x8000000000000002}));
 }
 
 TEST_F(CheckedMath, ComputesInExtendedPrecision)
 {
-    EXPECT_EQ(checked::Sqrt(25.0L), 5.0L);
-    EXPECT_EQ(checked::Mul(3.0L, 3.0L), 9.0L);
-    EXPECT_EQ(checked::Sub(25.0L, 16.0L), 9.0L);
-    EXPECT_EQ(checked::Div(1.0L, 4.0L), 0.25L);
-    EXPECT_EQ(checked::StoreDouble(0x1.fffffffffffffffep0L), 2.0) << "rounds once to nearest";
+    EXPECT_EQ(checked::Sqrt(Extended(25)), Extended(5));
+    EXPECT_EQ(checked::Mul(Extended(3), Extended(3)), Extended(9));
+    EXPECT_EQ(checked::Sub(Extended(25), Extended(16)), Extended(9));
+    EXPECT_EQ(checked::Div(kOne, Extended(4)), Extended(0.25));
+    // sqrt(2) to 64 bits, rounded up from ...69.9 and 1/3 rounded down.
+    EXPECT_EQ(Bits(checked::Sqrt(Extended(2))), (appcore::ExtendedBits{0x3FFF, 0xB504F333F9DE6484}));
+    EXPECT_EQ(Bits(checked::Div(kOne, Extended(3))), (appcore::ExtendedBits{0x3FFD, 0xAAAAAAAAAAAAAAAB}));
+    EXPECT_EQ(checked::StoreDouble(FromBits(0x3FFF, 0xFFFFFFFFFFFFFFFF)), 2.0) << "rounds once to nearest";
+    EXPECT_EQ(checked::StoreDouble(FromBits(0x3FFF, 0x8000000000000400)), 1.0) << "a tie goes to even";
+    EXPECT_EQ(checked::StoreDouble(FromBits(0x3FFF, 0x8000000000000C00)), 1.0 + 0x1p-51) << "a tie goes to even";
 }
 
 TEST_F(CheckedMath, SquareRootOfNegativeNumberIsInvalidOperation)
 {
-    EXPECT_THROW(checked::Sqrt(-1.0L), EInvalidOp);
+    EXPECT_THROW(checked::Sqrt(Extended(-1)), EInvalidOp);
     EXPECT_TRUE(faultFlagsClear());
-    EXPECT_EQ(checked::Sqrt(16.0L), 4.0L) << "the next operation is normal";
+    EXPECT_EQ(checked::Sqrt(Extended(16)), Extended(4)) << "the next operation is normal";
+    EXPECT_TRUE(appcore::SignBit(checked::Sqrt(-Extended(0)))) << "the root of -0 is -0, no error";
 }
 
 TEST_F(CheckedMath, FaultsThrowTheirErrorAndLeaveTheFlagsClear)
 {
     struct Row {
         const char* what;
-        long double (*operation)();
+        Extended (*operation)();
         const char* message;
     };
     const Row rows[] = {
-        {"product beyond the extended range", [] { return checked::Mul(std::numeric_limits<long double>::max(), 2.0L); },
+        {"product beyond the extended range", [] { return checked::Mul(kLargest, Extended(2)); },
          "Floating point overflow"},
-        {"sum beyond the extended range", [] { return checked::Add(std::numeric_limits<long double>::max(), std::numeric_limits<long double>::max()); },
+        {"sum beyond the extended range", [] { return checked::Add(kLargest, kLargest); }, "Floating point overflow"},
+        {"store beyond the double range", [] { return Extended(checked::StoreDouble(FromBits(0x3FFF + 1024, 0x8000000000000000))); },
          "Floating point overflow"},
-        {"store beyond the double range", [] { return static_cast<long double>(checked::StoreDouble(1e400L)); },
+        {"store rounding up to 2^1024", [] { return Extended(checked::StoreDouble(FromBits(0x3FFF + 1023, 0xFFFFFFFFFFFFFC00))); },
          "Floating point overflow"},
-        {"zero divided by zero", [] { return checked::Div(0.0L, 0.0L); }, "Invalid floating point operation"},
-        {"division by zero", [] { return checked::Div(1.0L, 0.0L); }, "Division by zero"},
-        {"infinity minus infinity", [] { return checked::Sub(HUGE_VALL, HUGE_VALL); }, "Invalid floating point operation"},
+        {"quotient beyond the extended range", [] { return checked::Div(kLargest, Extended(0.5)); },
+         "Floating point overflow"},
+        {"zero divided by zero", [] { return checked::Div(Extended(0), Extended(0)); }, "Invalid floating point operation"},
+        {"division by zero", [] { return checked::Div(kOne, Extended(0)); }, "Division by zero"},
+        {"division by negative zero", [] { return checked::Div(kOne, -Extended(0)); }, "Division by zero"},
+        {"infinity minus infinity", [] { return checked::Sub(kInfinity, kInfinity); }, "Invalid floating point operation"},
+        {"zero times infinity", [] { return checked::Mul(Extended(0), kInfinity); }, "Invalid floating point operation"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -78,17 +120,26 @@ TEST_F(CheckedMath, FaultsThrowTheirErrorAndLeaveTheFlagsClear)
             EXPECT_EQ(error.Message(), row.message);
         }
         EXPECT_TRUE(faultFlagsClear());
+#if APPCORE_HAS_X87
         // Bit 6 is reserved and always reads as set.
         EXPECT_EQ(appcore::CurrentControlWord() & ~0x0040, appcore::LoadedControlWord);
-        EXPECT_EQ(checked::Mul(3.0L, 4.0L), 12.0L);
+#endif
+        EXPECT_EQ(checked::Mul(Extended(3), Extended(4)), Extended(12));
     }
 }
 
 TEST_F(CheckedMath, UnderflowIsSilent)
 {
-    EXPECT_EQ(checked::StoreDouble(1e-400L), 0.0);
-    EXPECT_EQ(checked::Mul(0x1p-16000L, 0x1p-16000L), 0.0L);
-    const double denormal = checked::StoreDouble(0x1p-1070L);
+    EXPECT_EQ(checked::StoreDouble(FromBits(0x3ACE, 0x95FE7E07C91EFAFA)), 0.0) << "1e-400";
+    EXPECT_EQ(Bits(checked::Mul(FromBits(0x3FFF - 16000, 0x8000000000000000), FromBits(0x3FFF - 16000, 0x8000000000000000))),
+              Bits(Extended(0)));
+    // 2^-16400 is a denormal with the bit 2^(16445 - 16400) set; squared and
+    // divided it keeps the precision it has left.
+    EXPECT_EQ(Bits(checked::Mul(FromBits(0x3FFF - 8200, 0x8000000000000000), FromBits(0x3FFF - 8200, 0x8000000000000000))),
+              (appcore::ExtendedBits{0, 0x0000200000000000}));
+    EXPECT_EQ(Bits(checked::Div(FromBits(1, 0x8000000000000000), Extended(3))),
+              (appcore::ExtendedBits{0, 0x2AAAAAAAAAAAAAAB}));
+    const double denormal = checked::StoreDouble(FromBits(0x3FFF - 1070, 0x8000000000000000));
     EXPECT_EQ(denormal, std::ldexp(1.0, -1070));
     EXPECT_TRUE(faultFlagsClear());
 }
@@ -96,7 +147,7 @@ TEST_F(CheckedMath, UnderflowIsSilent)
 TEST_F(CheckedMath, FlagsLeftByOtherCodeAreNotBlamedOnTheNextOperation)
 {
     std::feraiseexcept(FE_INVALID | FE_OVERFLOW);
-    EXPECT_EQ(checked::Add(1.0L, 2.0L), 3.0L);
+    EXPECT_EQ(checked::Add(kOne, Extended(2)), Extended(3));
 }
 
 TEST(ErrorClasses, KeepTheirFamilyAndMessage)

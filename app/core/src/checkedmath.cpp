@@ -3,16 +3,29 @@
 
 #include "appcore/runerror.h"
 
-
 namespace checked {
 namespace {
 
-// The x87 status word's exception flags of the three faults. The program's
-// extended arithmetic, and the store of an extended value into a double, run on
-// the x87 unit, so its status word is where their faults show.
-constexpr unsigned kInvalid = 0x01;
-constexpr unsigned kZeroDivide = 0x04;
-constexpr unsigned kOverflow = 0x08;
+// The order of the tests follows the x87's priority: an invalid operation is
+// reported before a division by zero, which comes before overflow.
+inline void raiseFaults(unsigned raised)
+{
+    if (raised == 0)
+        return;
+    if (raised & appcore::kFaultInvalid)
+        appcore::RunErrorToExcept(appcore::RunError::InvalidOp);
+    if (raised & appcore::kFaultDivByZero)
+        appcore::RunErrorToExcept(appcore::RunError::DivByZero);
+    appcore::RunErrorToExcept(appcore::RunError::Overflow);
+}
+
+constexpr unsigned kFaults = appcore::kFaultInvalid | appcore::kFaultDivByZero | appcore::kFaultOverflow;
+
+#if APPCORE_X87_EXTENDED
+
+// The extended arithmetic, and the store of an extended value into a double,
+// run on the x87 unit, so its status word is where their faults show; the
+// fault flags are at the same bits there.
 
 // Pins a value in memory at this point of the program, so that the compiler
 // keeps the operation between the flag reset and the flag test.
@@ -30,34 +43,20 @@ inline void beginOperation() noexcept
     asm volatile("fnclex" : : : "memory");
 }
 
-inline unsigned statusWord() noexcept
+inline void endOperation()
 {
     unsigned short status;
     asm volatile("fnstsw %0" : "=am"(status) : : "memory");
-    return status;
-}
-
-// The order of the tests follows the processor's priority: an invalid
-// operation is reported before a division by zero, which comes before overflow.
-inline void endOperation()
-{
-    const unsigned raised = statusWord() & (kInvalid | kZeroDivide | kOverflow);
-    if (raised == 0)
-        return;
-    if (raised & kInvalid)
-        appcore::RunErrorToExcept(appcore::RunError::InvalidOp);
-    if (raised & kZeroDivide)
-        appcore::RunErrorToExcept(appcore::RunError::DivByZero);
-    appcore::RunErrorToExcept(appcore::RunError::Overflow);
+    raiseFaults(status & kFaults);
 }
 
 template <typename Operation>
-inline long double run(long double a, long double b, Operation operation)
+inline Extended run(Extended a, Extended b, Operation operation)
 {
     beginOperation();
     pin(a);
     pin(b);
-    long double result = operation(a, b);
+    Extended result = operation(a, b);
     pin(result);
     endOperation();
     return result;
@@ -65,40 +64,40 @@ inline long double run(long double a, long double b, Operation operation)
 
 }  // namespace
 
-long double Add(long double a, long double b)
+Extended Add(Extended a, Extended b)
 {
-    return run(a, b, [](long double x, long double y) { return x + y; });
+    return run(a, b, [](Extended x, Extended y) { return x + y; });
 }
 
-long double Sub(long double a, long double b)
+Extended Sub(Extended a, Extended b)
 {
-    return run(a, b, [](long double x, long double y) { return x - y; });
+    return run(a, b, [](Extended x, Extended y) { return x - y; });
 }
 
-long double Mul(long double a, long double b)
+Extended Mul(Extended a, Extended b)
 {
-    return run(a, b, [](long double x, long double y) { return x * y; });
+    return run(a, b, [](Extended x, Extended y) { return x * y; });
 }
 
-long double Div(long double a, long double b)
+Extended Div(Extended a, Extended b)
 {
-    return run(a, b, [](long double x, long double y) { return x / y; });
+    return run(a, b, [](Extended x, Extended y) { return x / y; });
 }
 
-long double Sqrt(long double a)
+Extended Sqrt(Extended a)
 {
     beginOperation();
     pin(a);
     // The x87 instruction itself: a library call could report a negative
     // operand elsewhere than in the x87 status word.
-    long double result = a;
+    Extended result = a;
     asm volatile("fsqrt" : "+t"(result));
     pin(result);
     endOperation();
     return result;
 }
 
-double StoreDouble(long double a)
+double StoreDouble(Extended a)
 {
     beginOperation();
     pin(a);
@@ -107,5 +106,53 @@ double StoreDouble(long double a)
     endOperation();
     return result;
 }
+
+#else
+
+template <typename Operation>
+inline Extended run(Operation operation)
+{
+    unsigned faults = 0;
+    const Extended result = operation(faults);
+    raiseFaults(faults & kFaults);
+    return result;
+}
+
+}  // namespace
+
+Extended Add(Extended a, Extended b)
+{
+    return run([&](unsigned& faults) { return appcore::portable::Add(a, b, faults); });
+}
+
+Extended Sub(Extended a, Extended b)
+{
+    return run([&](unsigned& faults) { return appcore::portable::Sub(a, b, faults); });
+}
+
+Extended Mul(Extended a, Extended b)
+{
+    return run([&](unsigned& faults) { return appcore::portable::Mul(a, b, faults); });
+}
+
+Extended Div(Extended a, Extended b)
+{
+    return run([&](unsigned& faults) { return appcore::portable::Div(a, b, faults); });
+}
+
+Extended Sqrt(Extended a)
+{
+    return run([&](unsigned& faults) { return appcore::portable::Sqrt(a, faults); });
+}
+
+double StoreDouble(Extended a)
+{
+    unsigned faults = 0;
+    const double result = appcore::portable::ToDouble(a, faults);
+    raiseFaults(faults & kFaults);
+    return result;
+}
+
+#endif
 
 }  // namespace checked

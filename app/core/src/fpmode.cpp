@@ -5,6 +5,8 @@
 
 namespace appcore {
 
+#if APPCORE_HAS_X87
+
 void SetFloatingPointMode() noexcept
 {
     // fninit empties the register stack and clears the status word before the
@@ -22,5 +24,15 @@ std::uint16_t CurrentControlWord() noexcept
     asm volatile("fnstcw %0" : "=m"(controlWord) : : "memory");
     return controlWord;
 }
+
+#else
+
+void SetFloatingPointMode() noexcept
+{
+    std::fesetenv(FE_DFL_ENV);
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+#endif
 
 }  // namespace appcore

@@ -3,18 +3,17 @@
 // number and the writing of a side length as the result text.
 //
 // Text in and out is UTF-8. All arithmetic runs in extended precision
-// (long double with a 64-bit significand), each step rounded to nearest.
+// (appcore::Extended, a 64-bit significand), each step rounded to nearest.
 #pragma once
 
-#include <limits>
+#include "appcore/extended.h"
+
 #include <string>
 #include <string_view>
 
-static_assert(std::numeric_limits<long double>::digits >= 64,
-              "numtext needs long double with a 64-bit significand "
-              "(the x87 extended type of x86 and x86_64)");
-
 namespace numtext {
+
+using appcore::Extended;
 
 // The two separators of the number format, one Unicode character each.
 // U'\0' stands for an empty locale value: it matches nothing and writes nothing.
@@ -48,12 +47,12 @@ void GetFormatSettings();
 // digits) exceeds 9862 in magnitude, where the power of ten alone is out of
 // range, whatever the digits (0e-9999 too). Values below the range become
 // denormal or zero silently (1e-5000 -> 0).
-bool TextToFloat(std::string_view text, long double& value, const TFormatSettings& settings);
+bool TextToFloat(std::string_view text, Extended& value, const TFormatSettings& settings);
 
 // TextToFloat that throws EConvertError for a text that is no number, with the
 // message  "<text>" is an invalid float  quoting the text as passed in.
-long double StrToFloat(std::string_view text, const TFormatSettings& settings);
-long double StrToFloat(std::string_view text);
+Extended StrToFloat(std::string_view text, const TFormatSettings& settings);
+Extended StrToFloat(std::string_view text);
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The floating-point mode the whole program computes in.
 //
-// The program's arithmetic runs on the x87 unit with a 64-bit significand and
-// rounding to nearest. Invalid operation, division by zero and overflow are
-// errors; underflow, denormal operands and inexact results are silent.
+// The program's arithmetic is extended precision with a 64-bit significand
+// and rounding to nearest (appcore/extended.h), on the x87 unit or in the
+// portable type. Invalid operation, division by zero and overflow are errors;
+// underflow, denormal operands and inexact results are silent.
 //
 // The hardware traps stay masked: Qt and the system libraries compute with
 // the same unit and must never fault inside their own code. The program's own
@@ -12,13 +13,16 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits >= 64,
-              "the number code needs long double with a 64-bit significand "
-              "(the x87 extended type of x86 and x86_64)");
 
 namespace appcore {
+
+// Resets the floating-point unit to the program's mode: on x86 loads the
+// control words below, elsewhere the default environment (round to nearest,
+// traps masked, no flush to zero); clears every exception flag.
+void SetFloatingPointMode() noexcept;
+
+#if defined(__x86_64__) || defined(__i386__)
+#define APPCORE_HAS_X87 1
 
 // The control word of the program's floating-point mode: extended precision,
 // round to nearest, infinity control set, and the invalid-operation,
@@ -33,11 +37,11 @@ inline constexpr std::uint16_t LoadedControlWord = Default8087CW | 0x000D;
 // denormals-are-zero.
 inline constexpr std::uint32_t LoadedMxcsr = 0x1F80;
 
-// Resets the floating-point unit to the program's mode: loads the control
-// words and clears every exception flag.
-void SetFloatingPointMode() noexcept;
-
 // The x87 control word as it stands now.
 std::uint16_t CurrentControlWord() noexcept;
+
+#else
+#define APPCORE_HAS_X87 0
+#endif
 
 }  // namespace appcore
