@@ -22,13 +22,11 @@ scripts/with-x-server.sh ctest --test-dir "$release_dir" --output-on-failure --t
 # the case file's results line by line against the x87 build's.
 echo "== portable extended type"
 portable_dir=build/portable
-portable_tests=(numtext_reader_test numtext_writer_test numtext_formatsettings_test numtext_roundtrip_test
-                numtext_corpus shell_checkedmath_test extended_test)
 cmake -S . -B "$portable_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR=ON -DPYTAGORAS_BENCH=OFF \
-  -DPYTAGORAS_PORTABLE_EXTENDED=ON >/dev/null
-cmake --build "$portable_dir" -j"$jobs" --target "${portable_tests[@]}"
-ctest --test-dir "$portable_dir" --output-on-failure --timeout 300 \
-  -R "^($(IFS='|'; echo "${portable_tests[*]}"))\$"
+  -DPYTAGORAS_GUI=OFF -DPYTAGORAS_PORTABLE_EXTENDED=ON >/dev/null
+cmake --build "$portable_dir" -j"$jobs"
+# The differential run compares both types in any build; the first run had it.
+ctest --test-dir "$portable_dir" --output-on-failure --timeout 300 -E extended_differential
 cases=tests/numtext/corpus/cases.txt
 if ! cmp <("$release_dir/tests/numtext/numtext_corpus" "$cases") <("$portable_dir/tests/numtext/numtext_corpus" "$cases"); then
   echo "the portable build's results differ from the x87 build's"
