@@ -100,8 +100,9 @@ qint64 settle(const QElapsedTimer& clock)
     quiet.start();
     while (quiet.elapsed() < kQuietMs) {
         const int before = anyPaint.paints;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents();
+        QEventLoop loop;  // waits for events without spinning
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
         if (anyPaint.paints != before) {
             done = clock.elapsed();
             quiet.restart();
@@ -119,12 +120,14 @@ class Report {
 public:
     Report() : m_baseKib(residentKib()), m_cpuMs(cpuMs()) {}
 
-    // The CPU column covers everything since the previous line, the quiet
-    // time that ends a step included.
-    void add(const Step& step, int fieldPaints)
+    // The CPU column covers everything since the previous line. Memory and
+    // CPU time are those of now unless the step took them earlier.
+    void add(const Step& step, int fieldPaints, long kib = -1, qint64 cpu = -1)
     {
-        const long kib = residentKib();
-        const qint64 cpu = cpuMs();
+        if (kib < 0)
+            kib = residentKib();
+        if (cpu < 0)
+            cpu = cpuMs();
         std::printf("  %-30s %8lld  %8lld  %6lld  %+7lld  %d\n", step.name, static_cast<long long>(step.ms),
                     static_cast<long long>(cpu - m_cpuMs), static_cast<long long>(kib / 1024),
                     static_cast<long long>((kib - m_baseKib) / 1024), fieldPaints);
@@ -140,6 +143,8 @@ private:
 struct Answered {
     qint64 boxMs;            // from the click to the painted box
     int fieldPaintsBeforeBox;
+    long boxKib;             // resident memory with the box on the screen
+    qint64 boxCpuMs;         // CPU time used by then
     qint64 okMs;             // from OK to the main window painted again
 };
 
@@ -150,6 +155,8 @@ Answered solveAndAnswer(PaintCounter& fieldPaints)
     QElapsedTimer clock;
     qint64 boxVisibleMs = -1;
     int fieldPaintsBeforeBox = 0;
+    long boxKib = -1;
+    qint64 boxCpuMs = -1;
     QMessageBox* box = nullptr;
     std::unique_ptr<PaintCounter> boxPaints;
     QTimer watcher;
@@ -162,6 +169,8 @@ Answered solveAndAnswer(PaintCounter& fieldPaints)
         } else if (boxPaints->paints > 0 && boxVisibleMs < 0) {
             boxVisibleMs = clock.elapsed();
             fieldPaintsBeforeBox = std::exchange(fieldPaints.paints, 0);
+            boxKib = residentKib();
+            boxCpuMs = cpuMs();
             boxPaints.reset();
             QTest::keyClick(box, Qt::Key_Return);
         }
@@ -171,7 +180,7 @@ Answered solveAndAnswer(PaintCounter& fieldPaints)
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     watcher.stop();
     const qint64 done = settle(clock);
-    return {boxVisibleMs, fieldPaintsBeforeBox, boxVisibleMs < 0 ? -1 : done - boxVisibleMs};
+    return {boxVisibleMs, fieldPaintsBeforeBox, boxKib, boxCpuMs, boxVisibleMs < 0 ? -1 : done - boxVisibleMs};
 }
 
 void run(qsizetype megabytes)
@@ -195,6 +204,7 @@ void run(qsizetype megabytes)
         text += QLatin1Char('x');
         QApplication::clipboard()->setText(text);
     }
+    report.add({"text on the clipboard", 0}, 0);
     PaintCounter fieldPaints(Form1->Edit1);
     clock.start();
     QTest::keyClick(Form1->Edit1, Qt::Key_V, Qt::ControlModifier);
@@ -209,7 +219,7 @@ void run(qsizetype megabytes)
     for (const char* pass : {"", "again: "}) {
         const Answered answered = solveAndAnswer(fieldPaints);
         report.add({(std::string(pass) + "click until box painted").c_str(), answered.boxMs},
-                   answered.fieldPaintsBeforeBox);
+                   answered.fieldPaintsBeforeBox, answered.boxKib, answered.boxCpuMs);
         report.add({(std::string(pass) + "OK until window painted").c_str(), answered.okMs},
                    std::exchange(fieldPaints.paints, 0));
     }
