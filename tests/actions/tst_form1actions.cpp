@@ -256,6 +256,22 @@ private slots:
         // Solving empty fields fails at the first reading.
         QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), "\"\" is an invalid float." + kBoxTail);
     }
+
+    // Emptying a field sets its text, which leaves nothing to undo: Ctrl+Z in
+    // a cleared field brings no earlier text back.
+    void clearLeavesNothingToUndo()
+    {
+        useLocale("sk_SK.UTF-8");
+        TEdit* const fields[] = {Form1->Edit1, Form1->Edit2, Form1->Edit3};
+        for (TEdit* field : fields)
+            type(field, QStringLiteral("12"));
+        QCOMPARE(pressAndAnswerAnyBox(Form1->Button2, Press::MouseClick), QString());
+        for (TEdit* field : fields) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(field->text(), QString());
+        }
+    }
 };
 
 int main(int argc, char** argv)

@@ -4,11 +4,15 @@
 //   click     an event handler throws PROBE_MESSAGE right after start
 //   second    while that error's box is open, another handler throws
 //   startup   creating the main window throws PROBE_MESSAGE
+//   repeat    PROBE_COUNT errors one after another, each box answered with
+//             Enter as soon as it is open, then the main window closes
 //   (other)   nothing goes wrong
 #include "probeform.h"
 
 #include "appshell/program.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <cstdlib>
@@ -38,6 +42,35 @@ public:
             QTimer::singleShot(200, this, [] { DeliverMessage(throwProbeMessage); });
         if (mode == "second")  // fires inside the first error box's modal loop
             QTimer::singleShot(1500, this, [] { DeliverMessage([] { throw Exception("second error"); }); });
+        if (mode == "repeat")
+            startRepeating(std::atoi(environment("PROBE_COUNT").c_str()));
+    }
+
+private:
+    // Two timers: a timer does not fire again while its own handler runs, and
+    // the reporting one waits inside the box's loop until the answering one
+    // has closed the box.
+    void startRepeating(int count)
+    {
+        auto* answer = new QTimer(this);
+        connect(answer, &QTimer::timeout, this, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(box, &enter);
+            }
+        });
+        auto* report = new QTimer(this);
+        connect(report, &QTimer::timeout, this, [this, report, count, reported = 0]() mutable {
+            if (reported < count) {
+                ++reported;
+                DeliverMessage(throwProbeMessage);
+            } else {
+                report->stop();
+                close();
+            }
+        });
+        answer->start(1);
+        report->start(1);
     }
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The texts the shell derives: the error box text, the application title and
-// the name of the diagnostic log.
+// the name of the diagnostic log, and how the log takes its lines.
 #include "appcore/apptitle.h"
 #include "appcore/debuglog.h"
 #include "appcore/errortext.h"
@@ -13,6 +13,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -153,6 +158,131 @@ TEST(DebugLog, WritesNothingWhenTheDirectoryIsMissing)
     EXPECT_FALSE(log.IsOpen());
     log.WriteLine("goes nowhere");
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST(DebugLog, CreatesAMissingFileWithTheUsualPermissions)
+{
+    const auto directory = std::filesystem::temp_directory_path() / "debuglog_created";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    const mode_t previousMask = ::umask(022);
+    {
+        appcore::DebugLog log;
+        log.Open((directory / "new.log").string());
+        log.WriteLine("first");
+    }
+    ::umask(previousMask);
+    struct stat status {};
+    ASSERT_EQ(::stat((directory / "new.log").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0644U);  // 0666 less the mask, as any program creates it
+    EXPECT_EQ(readFile(directory / "new.log"), "first\n");
+    std::filesystem::remove_all(directory);
+}
+
+// A named pipe in a directory of its own, with its reading end when opened.
+class DebugLogOnAPipe : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_directory = std::filesystem::temp_directory_path() / ("debuglog_pipe_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_directory);
+        std::filesystem::create_directories(m_directory);
+        ASSERT_EQ(::mkfifo(pipePath().c_str(), 0600), 0);
+    }
+    void TearDown() override
+    {
+        closeReader();
+        std::filesystem::remove_all(m_directory);
+    }
+
+    std::filesystem::path pipePath() const { return m_directory / "log.fifo"; }
+    void openReader() { m_reader = ::open(pipePath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+    void closeReader()
+    {
+        if (m_reader >= 0)
+            ::close(m_reader);
+        m_reader = -1;
+    }
+
+    // Everything the pipe holds now.
+    std::string drain()
+    {
+        std::string text;
+        char buffer[65536];
+        for (ssize_t count; (count = ::read(m_reader, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(count));
+        return text;
+    }
+
+    std::filesystem::path m_directory;
+    int m_reader = -1;
+};
+
+TEST_F(DebugLogOnAPipe, WithoutAReaderThereIsNoLogAndNoWait)
+{
+    appcore::DebugLog log;
+    log.Open(pipePath().string());  // would wait for a reader for ever if it blocked
+    EXPECT_FALSE(log.IsOpen());
+    log.WriteLine("goes nowhere");
+    openReader();
+    ASSERT_GE(m_reader, 0);
+    EXPECT_EQ(drain(), "");
+}
+
+TEST_F(DebugLogOnAPipe, LinesThePipeCannotTakeAreDroppedWholeAndLaterOnesArrive)
+{
+    openReader();
+    appcore::DebugLog log;
+    log.Open(pipePath().string());
+    ASSERT_TRUE(log.IsOpen());
+    const std::string line(99, 'x');
+    constexpr int kLines = 5000;  // half a megabyte, far beyond a pipe's buffer
+    for (int i = 0; i < kLines; ++i)
+        log.WriteLine(line);
+
+    const std::string held = drain();
+    ASSERT_FALSE(held.empty());
+    EXPECT_LT(held.size(), kLines * (line.size() + 1));
+    EXPECT_EQ(held.size() % (line.size() + 1), 0U) << "only whole lines";
+    EXPECT_EQ(held.find_first_not_of("x\n"), std::string::npos);
+
+    log.WriteLine("after the reader caught up");
+    EXPECT_EQ(drain(), "after the reader caught up\n");
+}
+
+TEST_F(DebugLogOnAPipe, ALineCutShortIsEndedBeforeTheNextOne)
+{
+    openReader();
+    appcore::DebugLog log;
+    log.Open(pipePath().string());
+    ASSERT_TRUE(log.IsOpen());
+    const std::string longLine(1 << 20, 'm');  // a megabyte field text in an error message
+    log.WriteLine(longLine);
+    const std::string held = drain();
+    ASSERT_FALSE(held.empty());
+    EXPECT_LT(held.size(), longLine.size());
+    EXPECT_EQ(held.find_first_not_of('m'), std::string::npos);
+
+    log.WriteLine("  Stack trace:");
+    EXPECT_EQ(drain(), "\n  Stack trace:\n");
+    log.WriteLine("next");
+    EXPECT_EQ(drain(), "next\n");
+}
+
+TEST_F(DebugLogOnAPipe, AReaderThatHasGoneAwayDoesNotEndTheProgram)
+{
+    openReader();
+    appcore::DebugLog log;
+    log.Open(pipePath().string());
+    ASSERT_TRUE(log.IsOpen());
+    closeReader();
+    log.WriteLine("nobody reads this");  // SIGPIPE would end this test here
+    log.WriteLine("nor this");
+    sigset_t pending;
+    sigemptyset(&pending);
+    ASSERT_EQ(sigpending(&pending), 0);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no SIGPIPE left waiting";
 }
 
 }  // namespace

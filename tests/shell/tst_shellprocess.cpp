@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kProbe = QStringLiteral(SHELL_PROBE_PATH);
@@ -30,6 +35,50 @@ QString readAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+// A named pipe as the diagnostic log, and its reading end when opened.
+class NamedPipe {
+public:
+    NamedPipe() { m_made = ::mkfifo(QFile::encodeName(path()).constData(), 0600) == 0; }
+    NamedPipe(const NamedPipe&) = delete;
+    NamedPipe& operator=(const NamedPipe&) = delete;
+    ~NamedPipe() { closeReader(); }
+
+    bool made() const { return m_made; }
+    QString path() const { return m_directory.filePath(QStringLiteral("log.fifo")); }
+    QString argument() const { return "--debug-log=" + path(); }
+
+    bool openReader()
+    {
+        m_reader = ::open(QFile::encodeName(path()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        return m_reader >= 0;
+    }
+    void closeReader()
+    {
+        if (m_reader >= 0)
+            ::close(m_reader);
+        m_reader = -1;
+    }
+
+    // What the pipe holds now; writerOpen tells whether some process still
+    // has it open for writing.
+    QByteArray drain(bool* writerOpen = nullptr)
+    {
+        QByteArray text;
+        char buffer[65536];
+        ssize_t count = 0;
+        while ((count = ::read(m_reader, buffer, sizeof buffer)) > 0)
+            text.append(buffer, count);
+        if (writerOpen)
+            *writerOpen = count < 0 && errno == EAGAIN;
+        return text;
+    }
+
+private:
+    QTemporaryDir m_directory;
+    bool m_made = false;
+    int m_reader = -1;
+};
 
 }  // namespace
 
@@ -157,6 +206,81 @@ private slots:
         pressKeys(box, {"Escape"});
         QCOMPARE(probe.exitCode(), 0);
         QVERIFY(!QDir(missing).exists());
+    }
+    void logToAPipeWithoutReaderIsSkipped()
+    {
+        NamedPipe pipe;
+        QVERIFY(pipe.made());
+        Probe probe(QStringLiteral("click"), {pipe.argument()});
+        const QString box = waitForWindow(QStringLiteral("shell_probe"));
+        QVERIFY2(!box.isEmpty(), "start-up does not wait for a reader, and the error box appears");
+        QVERIFY(pipe.openReader());
+        bool writerOpen = true;
+        QCOMPARE(pipe.drain(&writerOpen), QByteArray());
+        QVERIFY2(!writerOpen, "the program logs nothing this run");
+        pressKeys(box, {"Return"});
+        QTest::qWait(500);
+        QVERIFY2(probe.running(), "OK lets the program go on");
+        const QString mainWindow = waitForWindow(QStringLiteral("Probe form"));
+        QVERIFY(!mainWindow.isEmpty());
+        pressKeys(mainWindow, {"alt+F4"});
+        QCOMPARE(probe.exitCode(), 0);
+    }
+
+    void logToAPipeWithReaderArrives()
+    {
+        NamedPipe pipe;
+        QVERIFY(pipe.made());
+        QVERIFY(pipe.openReader());
+        Probe probe(QStringLiteral("click"), {pipe.argument()});
+        const QString box = waitForWindow(QStringLiteral("shell_probe"));
+        QVERIFY(!box.isEmpty());
+        const QByteArray lines = pipe.drain();
+        QVERIFY2(lines.startsWith("TApplication.HandleException probe failure\n  Stack trace:\n  $"), lines.constData());
+        pressKeys(box, {"Escape"});
+        QCOMPARE(probe.exitCode(), 0);
+    }
+
+    // A thousand reports fill the pipe's buffer many times over. Each box is
+    // answered by the probe itself; on the offscreen platform, since the
+    // window system adds nothing to how the log is written.
+    void manyErrorsIntoAStuckPipeDoNotHang_data()
+    {
+        QTest::addColumn<bool>("readerStays");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("a reader that never reads") << true << 1000;
+        QTest::newRow("a reader that has gone away") << false << 100;
+    }
+
+    void manyErrorsIntoAStuckPipeDoNotHang()
+    {
+        QFETCH(bool, readerStays);
+        QFETCH(int, errors);
+        NamedPipe pipe;
+        QVERIFY(pipe.made());
+        QVERIFY(pipe.openReader());
+        desktop::RunningProgram probe(kProbe, {pipe.argument()},
+                                      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                                       {QStringLiteral("PROBE_MODE"), QStringLiteral("repeat")},
+                                       {QStringLiteral("PROBE_COUNT"), QString::number(errors)},
+                                       {QStringLiteral("PROBE_MESSAGE"), QStringLiteral("probe failure")}});
+        if (!readerStays) {
+            // Gone as soon as the program holds the pipe, before its first report.
+            bool writerOpen = false;
+            QTRY_VERIFY_WITH_TIMEOUT((pipe.drain(&writerOpen), writerOpen), 10000);
+            pipe.closeReader();
+        }
+        QCOMPARE(probe.exitCode(120000), 0);
+        if (readerStays) {
+            const QList<QByteArray> lines = pipe.drain().split('\n');
+            QVERIFY(lines.size() > 3);
+            QCOMPARE(lines[0], QByteArray("TApplication.HandleException probe failure"));
+            for (const QByteArray& line : lines.first(lines.size() - 1)) {
+                QVERIFY2(line == "TApplication.HandleException probe failure" || line == "  Stack trace:"
+                             || line.startsWith("  $"),
+                         line.constData());
+            }
+        }
     }
 };
 

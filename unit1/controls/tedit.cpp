@@ -3,6 +3,8 @@
 
 #include "unit1/controls/enterkey.h"
 
+#include "appcore/freedmemory.h"
+
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -19,7 +21,15 @@ std::string TEdit::Text() const
 
 void TEdit::Clear()
 {
-    clear();
+    // Setting the text drops the undo history, as setting an edit control's
+    // text does on Windows; clear() would instead record every removed
+    // character in it. Once a large text is gone, the memory its layout took
+    // goes back to the system. (Qt keeps the history's own capacity, about 16
+    // bytes per character of the longest text ever pasted or typed.)
+    const bool large = text().size() >= appcore::kLargeTextLength;
+    setText(QString());
+    if (large)
+        appcore::ReturnFreedMemory();
 }
 
 void TEdit::showEvent(QShowEvent* event)

@@ -17,6 +17,7 @@ public:
 
     // The field's contents as UTF-8.
     std::string Text() const;
+    // Empties the field and drops its undo history.
     void Clear();
 
 protected:

@@ -7,6 +7,7 @@
 #include "appcore/apptitle.h"
 #include "appcore/errortext.h"
 #include "appcore/exceptions.h"
+#include "appcore/freedmemory.h"
 
 #include <QIcon>
 
@@ -177,6 +178,9 @@ void TApplication::HandleException(QObject* /*sender*/) noexcept
     } catch (...) {
         // Showing the box failed; there is nothing left to report it with.
     }
+    // A box that quoted a large text has freed as much again.
+    if (static_cast<long long>(caught.message.size()) >= appcore::kLargeTextLength)
+        appcore::ReturnFreedMemory();
     m_handlingError = false;
 }
 

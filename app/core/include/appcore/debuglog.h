@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The diagnostic log: a file, named at start-up, to which every reported
-// error is appended.
+// error is appended. It never holds the program up: a pipe without a reader,
+// or one whose reader has stopped reading, costs the lines, not the program.
 #pragma once
 
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,16 +26,22 @@ public:
 
     // Makes the name absolute and opens the file for appending, creating it
     // when missing, if its directory exists. Otherwise nothing is logged.
+    // The open does not wait: a named pipe that nobody reads yet means no log
+    // for this run.
     void Open(const std::string& name);
 
-    bool IsOpen() const noexcept { return m_file != nullptr; }
+    bool IsOpen() const noexcept { return m_fd >= 0; }
 
     // Appends one line; written through at once, so that nothing is lost when
-    // the program ends abruptly.
+    // the program ends abruptly. What a pipe cannot take at once is dropped,
+    // and a reader that has gone away neither blocks nor ends the program.
     void WriteLine(std::string_view line) noexcept;
 
 private:
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;
+    // The last line reached the file only in part: the next one starts on a
+    // line of its own.
+    bool m_lineCut = false;
 };
 
 }  // namespace appcore
