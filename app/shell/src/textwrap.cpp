@@ -88,11 +88,14 @@ private:
                 break;  // spaces at the end of a paragraph hang
             const qsizetype wordStart = i;
             qreal wordWidth = 0;
-            while (i < end && !IsBreakSpace(m_text[i])) {
+            while (i < end && !IsBreakSpace(m_text[i]) && wordWidth <= m_width) {
                 const qsizetype next = clusterEnd(m_text.first(end), i);
                 wordWidth += widthOf(i, next);
                 i = next;
             }
+            // A word wider than a line is measured again as it is broken.
+            while (i < end && !IsBreakSpace(m_text[i]))
+                ++i;
             if (hasWord) {
                 if (lineWidth + spaceWidth + wordWidth <= m_width) {
                     lineWidth += spaceWidth + wordWidth;
