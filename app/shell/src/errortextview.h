@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "textwrap.h"
+#include "appshell/textwrap.h"
 
 #include <QAbstractScrollArea>
 #include <QString>

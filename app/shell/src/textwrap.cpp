@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "textwrap.h"
+#include "appshell/textwrap.h"
 
 namespace textwrap {
 
