@@ -46,6 +46,8 @@ struct SeenBox {
     QString defaultButton;
     QString focusedButton;
     bool modal = false;
+    QAccessible::Role role = QAccessible::NoRole;  // as a screen reader meets the box
+    QString name;
     int clicksWhileOpen = -1;
     QString notShown;  // what of the box the user cannot see
     QSize size;
@@ -103,6 +105,10 @@ private:
                 seen.focusedButton = button->text();
         }
         seen.modal = box->windowModality() == Qt::ApplicationModal;
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box)) {
+            seen.role = iface->role();
+            seen.name = iface->text(QAccessible::Name);
+        }
         QImage shown;
         seen.notShown = errorbox::waitUntilShown(box, kAllParts, &shown);
         seen.size = box->size();
@@ -180,6 +186,8 @@ private slots:
         QCOMPARE(seen.defaultButton, QStringLiteral("&OK"));
         QCOMPARE(seen.focusedButton, QStringLiteral("&OK"));
         QVERIFY(seen.modal);
+        QCOMPARE(seen.role, QAccessible::AlertMessage);
+        QCOMPARE(seen.name, QStringLiteral("tst_errorbox"));
         QCOMPARE(seen.clicksWhileOpen, 0);
     }
 
