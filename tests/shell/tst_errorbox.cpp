@@ -204,6 +204,8 @@ private slots:
         QTest::newRow("10,000 characters in words") << quoted(QStringLiteral("12,5 cm alebo 3 palce ").repeated(454));
         QTest::newRow("10,000 characters in lines") << quoted(QStringLiteral("0123456789 012345678\r").repeated(476));
         QTest::newRow("1 MB on one line") << quoted(QString(1 << 20, QLatin1Char('7')));
+        QTest::newRow("words wider than the box") << "\"" + QString(4000, QLatin1Char('x')).repeated(4).replace(3999, 1, " ") + "\"";
+        QTest::newRow("many short lines") << QStringLiteral("line\r").repeated(500);
         QTest::newRow("1 MB in words and lines") << quoted(QStringLiteral("dĺžka strany\r1 234 567,89 ").repeated((1 << 20) / 26));
     }
 
