@@ -20,7 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QMessageBox>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -157,13 +157,13 @@ Answered solveAndAnswer(PaintCounter& fieldPaints)
     int fieldPaintsBeforeBox = 0;
     long boxKib = -1;
     qint64 boxCpuMs = -1;
-    QMessageBox* box = nullptr;
+    QDialog* box = nullptr;
     std::unique_ptr<PaintCounter> boxPaints;
     QTimer watcher;
     watcher.setInterval(1);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (box == nullptr) {
-            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (box != nullptr)
                 boxPaints = std::make_unique<PaintCounter>(box);
         } else if (boxPaints->paints > 0 && boxVisibleMs < 0) {

@@ -4,13 +4,14 @@
 // lies on the screen, the icon is drawn where its label is, and a real click
 // at the place where OK is drawn answers OK.
 #include "desktopdriver.h"
+#include "errorboxcheck.h"
 #include "probeform.h"
 
 #include "appshell/tapplication.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -69,7 +70,7 @@ public:
 private:
     void inspectAndClickOk(SeenBox& seen)
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QDialog* box = errorbox::openBox();
         if (!box) {
             QTimer::singleShot(20, [this, &seen] { inspectAndClickOk(seen); });
             return;
@@ -82,10 +83,10 @@ private:
         const QRect screen = box->screen()->geometry();
         if (!screen.contains(box->frameGeometry()))
             seen.outside << QStringLiteral("the box's frame");
-        auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-        QList<QWidget*> parts{icon};
-        for (QAbstractButton* button : box->buttons())
-            parts << button;
+        auto* icon = box->findChild<QLabel*>(QStringLiteral("ErrorIcon"));
+        auto* ok = box->findChild<QAbstractButton*>(QStringLiteral("OkButton"));
+        auto* cancel = box->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
+        const QList<QWidget*> parts{icon, ok, cancel};
         for (QWidget* part : parts) {
             if (!part || !part->isVisible() || !box->rect().contains(inWindow(part)) ||
                 !screen.contains(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())))
@@ -107,8 +108,8 @@ private:
                 }
             seen.iconRed = double(red) / (area.width() * area.height());
         }
-        QAbstractButton* ok = box->buttons().value(0);
         QVERIFY(ok && ok->text() == QStringLiteral("&OK"));
+        QVERIFY(cancel && cancel->text() == QStringLiteral("Cancel"));
         seen.okInk = inkIn(picture, inPixels(inWindow(ok), seen.ratio) & picture.rect());
 
         // The server's pointer moves in the screen's pixels.
