@@ -75,6 +75,9 @@ void showInScrollableView(QMessageBox& box, const QString& text, const QSize& sc
     label->clear();
     label->hide();
     grid->addWidget(view, row, column, rowSpan, columnSpan);
+    // A screen reader reads the labels of an alert, and the alert's
+    // description when it has none: the view is no label.
+    box.setAccessibleDescription(text);
 }
 
 }  // namespace
