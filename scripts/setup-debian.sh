@@ -12,6 +12,7 @@ packages=(
   fonts-liberation2
   xvfb openbox xdotool x11-utils
   locales dbus at-spi2-core
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   dpkg-dev file desktop-file-utils appstream
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
