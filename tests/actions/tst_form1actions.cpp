@@ -9,9 +9,10 @@
 
 #include "numtext/numtext.h"
 
+#include "errorboxcheck.h"
+
 #include <QElapsedTimer>
-#include <QMessageBox>
-#include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -82,21 +83,21 @@ class Form1Actions : public QObject {
         }
     }
 
-    // Presses the button; when the error box comes up, reads its text and
-    // answers OK. Returns the box's text, empty when no box appeared.
+    // Presses the button; when the error box comes up, reads its text as a
+    // screen reader reads it and answers OK. Returns the box's text, empty
+    // when no box appeared.
     QString pressAndAnswerAnyBox(TButton* button, Press how)
     {
+        m_sincePress.start();
         QString boxText;
         bool watching = true;
         std::function<void()> watch = [&] {
             if (!watching)
                 return;
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxText = box->text();
-                // A text too large for the screen is shown in a scrollable
-                // view, possibly broken into pieces.
-                if (auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("ErrorText")))
-                    boxText = view->toPlainText().remove(QLatin1Char('\n'));
+            if (QDialog* box = errorbox::openBox()) {
+                if (QTest::qWaitForWindowExposed(box))
+                    m_boxUpAfterMs = m_sincePress.elapsed();
+                boxText = errorbox::textForScreenReader(box);
                 QTest::keyClick(box, Qt::Key_Return);
                 return;
             }
@@ -107,6 +108,31 @@ class Form1Actions : public QObject {
         watching = false;
         QApplication::processEvents();
         return boxText;
+    }
+
+    QElapsedTimer m_sincePress;
+    qint64 m_boxUpAfterMs = -1;
+
+    // Waits for the box, looks at it on the screen and clicks OK with the
+    // mouse; presses Enter if that click did not close it.
+    void answerByMouse(QString* notShown, QString* text, bool* clicked)
+    {
+        QDialog* box = errorbox::openBox();
+        if (!box) {
+            QTimer::singleShot(20, [=, this] { answerByMouse(notShown, text, clicked); });
+            return;
+        }
+        QPointer<QDialog> guard(box);
+        QImage shown;
+        *notShown = errorbox::waitUntilShown(box, {"ErrorIcon", "ErrorText", "OkButton", "CancelButton"}, &shown);
+        errorbox::keepPicture(shown, QStringLiteral("errorbox-typed"));
+        *text = errorbox::textForScreenReader(box);
+        errorbox::clickWithTheMouse(errorbox::part(box, "OkButton"));
+        for (int i = 0; i < 50 && guard && guard->isVisible(); ++i)
+            QTest::qWait(100);
+        *clicked = !guard || !guard->isVisible();
+        if (!*clicked)
+            QTest::keyClick(box, Qt::Key_Return);
     }
 
 private slots:
@@ -221,12 +247,33 @@ private slots:
         QCOMPARE(Form1->Edit1->text().size(), huge.size());
         type(Form1->Edit2, QStringLiteral("4"));
         type(Form1->Edit3, QStringLiteral("0"));
+        QApplication::processEvents();  // the window shows the text before the press, as a user sees it
         QElapsedTimer timer;
         timer.start();
         const QString boxText = pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick);
-        qInfo("press to answered box: %lld ms", timer.elapsed());
-        QString expected = "\"" + huge + "\" is an invalid float." + kBoxTail;
-        QVERIFY(boxText == expected.remove(QLatin1Char('\n')));
+        qInfo("press to box on the screen: %lld ms, to answered box: %lld ms", m_boxUpAfterMs, timer.elapsed());
+        QVERIFY(boxText == "\"" + huge + "\" is an invalid float." + kBoxTail);  // QCOMPARE would print a megabyte
+    }
+
+    // 256 characters typed into the first field give a box of 279 characters
+    // of text: all of it shows, and OK is clicked where it is drawn.
+    void aLongFieldTextGivesACompleteBox()
+    {
+        useLocale("sk_SK.UTF-8");
+        const QString typed = QString(255, QLatin1Char('0')) + QLatin1Char('7');
+        type(Form1->Edit1, typed);
+        type(Form1->Edit2, QStringLiteral("4"));
+        type(Form1->Edit3, QStringLiteral("0"));
+        QString notShown = QStringLiteral("no box");
+        QString text;
+        bool clicked = false;
+        QTimer::singleShot(0, [&] { answerByMouse(&notShown, &text, &clicked); });
+        press(Form1->Button1, Press::MouseClick);
+        QVERIFY2(notShown.isEmpty(), qPrintable(notShown));
+        QCOMPARE(text, "\"" + typed + "\" is an invalid float." + kBoxTail);
+        QVERIFY(clicked);
+        QVERIFY(!Application->Terminated());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
     }
 
     void clearEmptiesTheFieldsAndKeepsTheResult_data()

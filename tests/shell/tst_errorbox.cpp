@@ -1,37 +1,55 @@
 // SPDX-License-Identifier: MIT
-// The error box inside a running program: what it says and offers, that it
-// blocks the window while open, and that OK gives the window back.
+// The error box inside a running program: what it says and offers, that all
+// of it shows on the screen at any length of message, that it blocks the
+// window while open, and that OK gives the window back.
 #include "probeform.h"
+
+#include "errorboxcheck.h"
 
 #include "appshell/tapplication.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
-#include <QMessageBox>
-#include <QPlainTextEdit>
+#include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 namespace {
+
+const QString kTail = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+const QStringList kAllParts = {"ErrorIcon", "ErrorText", "OkButton", "CancelButton"};
+
+// The text the box shows for message.
+QString boxTextOf(QString message)
+{
+    message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!message.isEmpty() && !message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.');
+    return message + kTail;
+}
 
 // What the box showed, read while it was open.
 struct SeenBox {
     bool appeared = false;
     QString title;
-    QString text;
-    Qt::TextFormat format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;  // as a screen reader reads it
+    bool errorIcon = false;
     QStringList buttons;
     QString defaultButton;
-    QString escapeButton;
+    QString focusedButton;
     bool modal = false;
     int clicksWhileOpen = -1;
-    QString scrolledText;  // the text of the scrollable view, when the box has one
-    bool boxOnScreen = false;
-    bool buttonsOnScreen = false;
+    QString notShown;  // what of the box the user cannot see
+    QSize size;
+    bool answeredByMouse = false;
+    qint64 upAfterMs = -1;  // from the click that failed to the box on the screen
 };
 
 }  // namespace
@@ -43,60 +61,75 @@ public:
     explicit ErrorBox(TProbeForm* form) : m_form(form) {}
 
 private:
-    // Clicks the form's button, whose handler throws; while the box is open it
-    // is read, a click on the form is tried, and OK is pressed.
-    SeenBox failAndAnswerOk()
+    // Clicks the form's button, whose handler throws; while the box is open
+    // it is read, looked at, a click on the form is tried, and then answer
+    // runs (by default OK by a mouse click on it).
+    SeenBox failAndAnswer(const QString& pictureName = {}, std::function<void(QDialog*)> answer = {})
     {
         SeenBox seen;
-        QTimer::singleShot(0, [this, &seen] { inspectAndAnswer(seen); });
+        m_clock.start();
+        QTimer::singleShot(0, [&] { inspectAndAnswer(seen, pictureName, answer); });
         QTest::mouseClick(m_form->button(), Qt::LeftButton);
         return seen;
     }
 
-    void inspectAndAnswer(SeenBox& seen)
+    void inspectAndAnswer(SeenBox& seen, const QString& pictureName, const std::function<void(QDialog*)>& answer)
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QDialog* box = errorbox::openBox();
         if (!box) {
-            QTimer::singleShot(20, [this, &seen] { inspectAndAnswer(seen); });
+            QTimer::singleShot(20, [&, pictureName, answer] { inspectAndAnswer(seen, pictureName, answer); });
             return;
         }
+        // Whatever goes wrong below, OK closes the box in the end, so the
+        // test goes on.
+        QPointer<QDialog> guard(box);
+        auto closeAnyway = qScopeGuard([guard] {
+            if (guard)
+                QTest::keyClick(guard, Qt::Key_Return);
+        });
         QVERIFY(QTest::qWaitForWindowExposed(box));
+        seen.upAfterMs = m_clock.elapsed();
         seen.appeared = true;
         seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.format = box->textFormat();
-        seen.icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
+        seen.text = errorbox::textForScreenReader(box);
+        if (auto* icon = qobject_cast<QLabel*>(errorbox::part(box, "ErrorIcon")))
+            seen.errorIcon = icon->pixmap().toImage() == errorbox::errorIcon(box);
+        for (QPushButton* button : box->findChildren<QPushButton*>()) {
             seen.buttons << button->text();
-        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-        seen.escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
-        seen.modal = box->windowModality() == Qt::ApplicationModal;
-        if (auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("ErrorText")))
-            seen.scrolledText = view->toPlainText();
-        const QRect screen = box->screen()->geometry();
-        seen.boxOnScreen = screen.contains(box->frameGeometry());
-        seen.buttonsOnScreen = true;
-        for (QAbstractButton* button : box->buttons()) {
-            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
-            seen.buttonsOnScreen = seen.buttonsOnScreen && button->isVisible() && screen.contains(onScreen);
+            if (button->isDefault())
+                seen.defaultButton = button->text();
+            if (button->hasFocus())
+                seen.focusedButton = button->text();
         }
+        seen.modal = box->windowModality() == Qt::ApplicationModal;
+        QImage shown;
+        seen.notShown = errorbox::waitUntilShown(box, kAllParts, &shown);
+        seen.size = box->size();
+        errorbox::keepPicture(shown, pictureName.isEmpty() ? QStringLiteral("errorbox") : pictureName);
 
         const int before = m_form->clicks;
-        clickButtonAsAUser();
+        clickFormButtonAsAUser();
         seen.clicksWhileOpen = m_form->clicks - before;
 
-        QTest::keyClick(box, Qt::Key_Return);  // the default button: OK
+        if (answer) {
+            answer(box);
+            return;
+        }
+        errorbox::clickWithTheMouse(errorbox::part(box, "OkButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!guard || !guard->isVisible(), 5000);
+        seen.answeredByMouse = true;
     }
 
     // A click on the form's button through the window system, where a user's
     // click arrives and where a modal box blocks it.
-    void clickButtonAsAUser()
+    void clickFormButtonAsAUser()
     {
         const QPoint buttonCentre = m_form->button()->geometry().center();
         QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, Qt::NoModifier, buttonCentre);
     }
 
     TProbeForm* m_form;
+    QElapsedTimer m_clock;
 
 private slots:
     void initTestCase()
@@ -128,26 +161,55 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, firstLine);
         m_form->onClick = [message] { throw Exception(message.toStdString()); };
-        const SeenBox seen = failAndAnswerOk();
+        const SeenBox seen = failAndAnswer();
         QVERIFY(seen.appeared);
-        QCOMPARE(seen.text, firstLine + "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
-        QCOMPARE(seen.format, Qt::PlainText);
-        QVERIFY(seen.scrolledText.isEmpty());  // a short text needs no scrolling
-        QVERIFY(seen.boxOnScreen);
+        QCOMPARE(seen.text, firstLine + kTail);
+        QVERIFY2(seen.notShown.isEmpty(), qPrintable(seen.notShown));
+        QVERIFY(seen.answeredByMouse);
     }
 
     void offersOkAndCancelWithTheErrorIcon()
     {
         m_form->onClick = [] { throw EOverflow(); };
-        const SeenBox seen = failAndAnswerOk();
+        const SeenBox seen = failAndAnswer();
         QVERIFY(seen.appeared);
         QCOMPARE(seen.title, QStringLiteral("tst_errorbox"));
-        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(seen.errorIcon);
         QCOMPARE(seen.buttons, (QStringList{"&OK", "Cancel"}));
         QCOMPARE(seen.defaultButton, QStringLiteral("&OK"));
-        QCOMPARE(seen.escapeButton, QStringLiteral("Cancel"));
+        QCOMPARE(seen.focusedButton, QStringLiteral("&OK"));
         QVERIFY(seen.modal);
         QCOMPARE(seen.clicksWhileOpen, 0);
+    }
+
+    // The box holds its icon, the whole text and both buttons on the screen
+    // at every length a field text can give, one line or many, and a click
+    // where OK is drawn answers it.
+    void showsAMessageOfAnyLengthWhole_data()
+    {
+        QTest::addColumn<QString>("message");
+        auto quoted = [](const QString& field) { return "\"" + field + "\" is an invalid float"; };
+        QTest::newRow("80 characters") << quoted(QString(56, QLatin1Char('4')));
+        // 256 characters typed into a field, from a user's report
+        QTest::newRow("279 characters") << quoted(QString(255, QLatin1Char('0')) + QLatin1Char('7'));
+        QTest::newRow("10,000 characters in words") << quoted(QStringLiteral("12,5 cm alebo 3 palce ").repeated(454));
+        QTest::newRow("10,000 characters in lines") << quoted(QStringLiteral("0123456789 012345678\r").repeated(476));
+        QTest::newRow("1 MB on one line") << quoted(QString(1 << 20, QLatin1Char('7')));
+        QTest::newRow("1 MB in words and lines") << quoted(QStringLiteral("dĺžka strany\r1 234 567,89 ").repeated((1 << 20) / 26));
+    }
+
+    void showsAMessageOfAnyLengthWhole()
+    {
+        QFETCH(QString, message);
+        m_form->onClick = [message] { throw Exception(message.toStdString()); };
+        const SeenBox seen = failAndAnswer(QStringLiteral("errorbox-%1").arg(message.size()));
+        qInfo("%lld characters: box %dx%d, on the screen %lld ms after the click", qint64(message.size()),
+              seen.size.width(), seen.size.height(), seen.upAfterMs);
+        QVERIFY(seen.appeared);
+        QVERIFY(seen.text == boxTextOf(message));  // QCOMPARE would print a megabyte
+        QVERIFY2(seen.notShown.isEmpty(), qPrintable(seen.notShown));
+        QVERIFY(seen.answeredByMouse);
+        QVERIFY(!Application->Terminated());
     }
 
     void okGoesOnWithTheFocusWhereItWas()
@@ -158,54 +220,31 @@ private slots:
             throw EInvalidOp();
         };
         m_form->button()->setFocus();
-        QVERIFY(failAndAnswerOk().appeared);
+        QVERIFY(failAndAnswer({}, [](QDialog* box) { QTest::keyClick(box, Qt::Key_Return); }).appeared);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_form->button()));
         QCOMPARE(m_form->edit()->text(), QStringLiteral("written before the error"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
 
         m_form->onClick = nullptr;
-        clickButtonAsAUser();
+        clickFormButtonAsAUser();
         QCOMPARE(m_form->clicks, 2);
         QVERIFY(!Application->Terminated());
-    }
-
-    // A field can hold a megabyte of text, and the conversion error quotes it
-    // whole: the box must still fit the screen and show all of it.
-    void keepsAHugeMessageReadable_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::newRow("one long line") << "\"" + QString(1 << 20, QLatin1Char('7')) + "\" is an invalid float";
-        QTest::newRow("long words") << "\"" + QString(4000, QLatin1Char('x')).repeated(4).replace(3999, 1, " ") + "\"";
-        QTest::newRow("many lines") << QStringLiteral("line\r").repeated(500);
-    }
-
-    void keepsAHugeMessageReadable()
-    {
-        QFETCH(QString, message);
-        m_form->onClick = [message] { throw Exception(message.toStdString()); };
-        QElapsedTimer timer;
-        timer.start();
-        const SeenBox seen = failAndAnswerOk();
-        qInfo("box shown and answered in %lld ms", timer.elapsed());
-        QVERIFY(seen.appeared);
-        QString expected = message;
-        expected.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (!expected.endsWith(QLatin1Char('.')))
-            expected += QLatin1Char('.');
-        expected += "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.";
-        // Long lines may be shown broken into pieces; nothing is left out.
-        QString shown = seen.scrolledText;
-        QCOMPARE(shown.remove(QLatin1Char('\n')), expected.remove(QLatin1Char('\n')));
-        QVERIFY(seen.boxOnScreen);
-        QVERIFY(seen.buttonsOnScreen);
     }
 
     void sameFaultAgainGivesTheBoxAgain()
     {
         m_form->onClick = [] { throw EInvalidOp(); };
-        QVERIFY(failAndAnswerOk().appeared);
-        QVERIFY(failAndAnswerOk().appeared);
+        QVERIFY(failAndAnswer().appeared);
+        QVERIFY(failAndAnswer().appeared);
         QCOMPARE(m_form->clicks, 2);
+    }
+
+    // Last: Cancel ends the program.
+    void escapeChoosesCancel()
+    {
+        m_form->onClick = [] { throw EInvalidOp(); };
+        QVERIFY(failAndAnswer({}, [](QDialog* box) { QTest::keyClick(box, Qt::Key_Escape); }).appeared);
+        QVERIFY(Application->Terminated());
     }
 };
 

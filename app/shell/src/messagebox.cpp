@@ -1,115 +1,127 @@
 // SPDX-License-Identifier: MIT
 #include "messagebox.h"
 
+#include "errortextview.h"
+
+#include <QAccessibleWidget>
 #include <QApplication>
-#include <QFontMetrics>
+#include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
-// Beyond this many characters on one line the text cannot fit on any screen,
-// and measuring it would only cost time.
-constexpr qsizetype kLongestMeasuredLine = 2000;
+// A line of the box holds about this many average characters at most: wider
+// is hard to read.
+constexpr int kLongestLineInCharacters = 75;
 
-// Whether the text, laid out line by line as the box's label lays it out,
-// stays within a good part of the screen; otherwise the box would run off it.
-bool fitsOnScreen(const QString& text, const QFont& font, const QSize& screen)
-{
-    const QFontMetrics metrics(font);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    if (static_cast<qint64>(lines.size()) * metrics.lineSpacing() > screen.height() / 2)
-        return false;
-    for (const QString& line : lines) {
-        if (line.size() > kLongestMeasuredLine || metrics.horizontalAdvance(line) > screen.width() * 2 / 3)
-            return false;
+// The box as a screen reader meets it: an alert, named by its title, whose
+// text is the text view inside it.
+class MessageDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
     }
-    return true;
+};
+
+QAccessibleInterface* accessibleMessageDialog(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("MessageDialog") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    return nullptr;
 }
 
-// The text with every line longer than a view's line broken into pieces: the
-// view lays out only the pieces in sight, where one line of a megabyte would
-// take seconds to lay out as a whole.
-QString brokenIntoPieces(const QString& text)
+// The room the window manager's frame and title bar take around the box,
+// guessed before the box is shown: a few lines of text.
+int decorationAllowance(const QFontMetrics& metrics)
 {
-    constexpr qsizetype kPiece = 100;
-    QString broken;
-    broken.reserve(text.size() + text.size() / kPiece + 1);
-    qsizetype sinceBreak = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\n')) {
-            sinceBreak = 0;
-        } else if (sinceBreak >= kPiece && !c.isLowSurrogate()) {
-            broken += QLatin1Char('\n');
-            sinceBreak = 0;
-        }
-        broken += c;
-        ++sinceBreak;
-    }
-    return broken;
-}
-
-// Shows the whole text in a scrollable view in place of the box's label: a
-// field text of any length stays readable and the buttons stay on the screen.
-void showInScrollableView(QMessageBox& box, const QString& text, const QSize& screen)
-{
-    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (label == nullptr || grid == nullptr)
-        return;  // the box keeps its label and the text as it is
-    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
-
-    auto* view = new QPlainTextEdit(&box);
-    view->setObjectName(QStringLiteral("ErrorText"));
-    view->setReadOnly(true);
-    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    view->setPlainText(brokenIntoPieces(text));
-    view->setFixedSize(qMin(560, screen.width() * 2 / 3), qMin(320, screen.height() / 2));
-    view->setFocusPolicy(Qt::ClickFocus);  // Enter and Escape stay with the buttons
-    label->clear();
-    label->hide();
-    grid->addWidget(view, row, column, rowSpan, columnSpan);
-    // A screen reader reads the labels of an alert, and the alert's
-    // description when it has none: the view is no label.
-    box.setAccessibleDescription(text);
+    return 4 * metrics.height();
 }
 
 }  // namespace
 
 int ShowMessageBox(QWidget* owner, const std::string& text, const std::string& caption, unsigned flags)
 {
-    QMessageBox box(owner);
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleMessageDialog);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
+
+    MessageDialog box(owner);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(QString::fromStdString(caption));
-    box.setTextFormat(Qt::PlainText);
-    const QString plainText = QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    const QSize screenSize = screen ? screen->availableGeometry().size() : QSize(1024, 768);
-    if (fitsOnScreen(plainText, box.font(), screenSize)) {
-        box.setText(plainText);
-    } else {
-        showInScrollableView(box, plainText, screenSize);
-    }
-    if (flags & MessageBoxFlags::IconError)
-        box.setIcon(QMessageBox::Critical);
 
-    QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+    auto* grid = new QGridLayout(&box);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    int iconColumn = 0;
+    if (flags & MessageBoxFlags::IconError) {
+        auto* icon = new QLabel(&box);
+        icon->setObjectName(QStringLiteral("ErrorIcon"));
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        const qreal ratio = owner ? owner->devicePixelRatioF() : qApp->devicePixelRatio();
+        icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box).pixmap(QSize(size, size), ratio));
+        icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(icon, 0, 0, Qt::AlignTop);
+        iconColumn = size + grid->horizontalSpacing();
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("&OK"), &box);
     ok->setObjectName(QStringLiteral("OkButton"));
+    ok->setDefault(true);
+    buttons->addWidget(ok);
     QPushButton* cancel = nullptr;
     if (flags & MessageBoxFlags::OkCancel) {
-        cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        cancel = new QPushButton(QStringLiteral("Cancel"), &box);
         cancel->setObjectName(QStringLiteral("CancelButton"));
+        buttons->addWidget(cancel);
     }
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel ? cancel : ok);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+
+    // The text takes what the screen leaves beside the icon and above the
+    // buttons; beyond that it scrolls.
+    auto* view = new ErrorTextView(QString::fromStdString(text), &box);
+    view->setObjectName(QStringLiteral("ErrorText"));
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QMargins margins = grid->contentsMargins();
+    const QFontMetrics metrics(box.font());
+    const int roomWide = available.width() - decorationAllowance(metrics) - margins.left() - margins.right() - iconColumn;
+    const int roomHigh = available.height() - decorationAllowance(metrics) - margins.top() - margins.bottom()
+        - grid->verticalSpacing() - ok->sizeHint().height();
+    view->fitInto(QSize(std::clamp(kLongestLineInCharacters * metrics.averageCharWidth(), 1, std::max(1, roomWide)),
+                        std::clamp(available.height() * 2 / 3, 1, std::max(1, roomHigh))));
+    grid->addWidget(view, 0, 1, Qt::AlignLeft | Qt::AlignTop);
+
+    bool okChosen = false;
+    QObject::connect(ok, &QPushButton::clicked, &box, [&] {
+        okChosen = true;
+        box.accept();
+    });
+    if (cancel)
+        QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
+    ok->setFocus();
 
     box.exec();
-    return box.clickedButton() == ok ? MessageBoxResult::Ok : MessageBoxResult::Cancel;
+    // Escape and the close button reject the box: Cancel, where there is one.
+    return okChosen || !cancel ? MessageBoxResult::Ok : MessageBoxResult::Cancel;
 }
+
+#include "messagebox.moc"
