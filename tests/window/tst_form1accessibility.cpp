@@ -9,7 +9,6 @@
 #include "appshell/tapplication.h"
 
 #include <QAccessible>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -68,7 +67,7 @@ class Form1Accessibility : public QObject {
         std::function<void()> watch = [&] {
             if (!watching)
                 return;
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QWidget* box = QApplication::activeModalWidget()) {
                 shownBeforeBox = int(notificationsShown().size());
                 QTest::keyClick(box, Qt::Key_Return);
                 return;
