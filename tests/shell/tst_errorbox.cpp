@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -210,6 +211,69 @@ private slots:
         QVERIFY2(seen.notShown.isEmpty(), qPrintable(seen.notShown));
         QVERIFY(seen.answeredByMouse);
         QVERIFY(!Application->Terminated());
+    }
+
+    // Long text breaks at its spaces; a word breaks only where it is wider
+    // than the view, and no line runs past the view's right edge.
+    void wrapsAtSpaces_data()
+    {
+        QTest::addColumn<QString>("message");
+        const QString words = QStringLiteral("Zadajte dĺžky dvoch strán a nulu do poľa tej, ktorú chcete vypočítať; e-mailu nepomôže. ");
+        QTest::newRow("sentences") << words.repeated(20);
+        QTest::newRow("sentences beyond the screen") << words.repeated(100);
+        QTest::newRow("a word wider than the view among words") << words + QString(300, QLatin1Char('8')) + " " + words;
+        QTest::newRow("words of every length") << QStringLiteral("a bb ccc dddd eeeee ffffff ggggggg hhhhhhhh iiiiiiiii ").repeated(12);
+    }
+
+    void wrapsAtSpaces()
+    {
+        QFETCH(QString, message);
+        m_form->onClick = [message] { throw Exception(message.toStdString()); };
+        QStringList lines;
+        QStringList notInside;
+        QList<int> lineEnds;  // right edge of each line's last character, from the view's left
+        int viewWidth = 0;
+        failAndAnswer({}, [&](QDialog* box) {
+            QAccessibleInterface* text = errorbox::lineByLineText(QAccessible::queryAccessibleInterface(box));
+            QVERIFY(text);
+            QAccessibleTextInterface* lineText = text->textInterface();
+            lines = errorbox::shownLines(lineText);
+            // Where the text may be drawn: the view beside its scroll bar.
+            QRect view = text->rect();
+            for (int i = 0; i < text->childCount(); ++i) {
+                QAccessibleInterface* child = text->child(i);
+                if (child->role() == QAccessible::ScrollBar && !child->state().invisible)
+                    view.setRight(std::min(view.right(), child->rect().left() - 1));
+            }
+            viewWidth = view.width();
+            int offset = 0;
+            for (const QString& line : lines) {
+                const int last = offset + int(line.trimmed().size()) - 1;
+                if (last >= offset) {
+                    const QRect drawn = lineText->characterRect(last);
+                    lineEnds << drawn.right() - view.left();
+                    if (drawn.left() < view.left() || drawn.right() > view.right())  // lines scrolled away lie above or below
+                        notInside << line;
+                }
+                offset += int(line.size());
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(lines.join(QString()), boxTextOf(message));
+        QVERIFY2(notInside.isEmpty(), qPrintable(notInside.join(QLatin1Char('|'))));
+        QVERIFY(lines.size() > 3);
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const QString& line = lines[i];
+            const bool atSpace = line.endsWith(QLatin1Char(' ')) || line.endsWith(QLatin1Char('\n'));
+            // Inside a word only where the word fills the line from edge to edge.
+            QVERIFY2(atSpace || !line.contains(QLatin1Char(' ')), qPrintable(line + " | " + lines[i + 1]));
+            // A line that ends at a space was not broken early: it would not
+            // hold much more, unless a word wider than the view follows.
+            const QString& next = lines[i + 1];
+            const bool wideWordFollows = !next.endsWith(QLatin1Char(' ')) && !next.endsWith(QLatin1Char('\n'));
+            if (!line.endsWith(QLatin1Char('\n')) && !wideWordFollows)
+                QVERIFY2(lineEnds.value(i) > viewWidth * 3 / 4, qPrintable(line));
+        }
     }
 
     void okGoesOnWithTheFocusWhereItWas()

@@ -50,6 +50,37 @@ inline QString textForScreenReader(QDialog* box)
     return readAloud(QAccessible::queryAccessibleInterface(box)).join(QLatin1Char('\n'));
 }
 
+// The first static text in the box's accessible tree that offers its text
+// line by line, as a screen reader reads a long text; null when none does.
+inline QAccessibleInterface* lineByLineText(QAccessibleInterface* iface)
+{
+    if (!iface)
+        return nullptr;
+    if (iface->role() == QAccessible::StaticText && iface->textInterface())
+        return iface;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface* found = lineByLineText(iface->child(i)))
+            return found;
+    }
+    return nullptr;
+}
+
+// The lines as the text interface reports them, each with the spaces and
+// the line break that end it.
+inline QStringList shownLines(QAccessibleTextInterface* text)
+{
+    QStringList lines;
+    int offset = 0;
+    while (offset < text->characterCount()) {
+        int start = -1, end = -1;
+        lines << text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        if (start != offset || end <= offset)
+            break;  // lines that do not follow one another end the list
+        offset = end;
+    }
+    return lines;
+}
+
 // The box's window as the X server shows it: the window's own grab, in
 // device pixels.
 inline QImage picture(QDialog* box)
