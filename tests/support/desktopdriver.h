@@ -3,6 +3,7 @@
 // windows by title and presses keys with xdotool.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -25,10 +26,20 @@ inline QString xdotool(const QStringList& arguments, int timeoutMs = 10000)
 }
 
 // The id of the visible window whose title is exactly title; empty when none
-// appeared in time.
+// appeared in time. xdotool's search ends with an X error when a window goes
+// away while it looks (one of a program that is just ending), so it is asked
+// again.
 inline QString waitForWindow(const QString& title)
 {
-    const QString found = xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
+    QElapsedTimer waited;
+    waited.start();
+    QString found;
+    while (found.isEmpty() && waited.elapsed() < 10000) {
+        found = xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"},
+                        int(10000 - waited.elapsed()));
+        if (found.isEmpty())
+            QTest::qWait(100);
+    }
     return found.section(QLatin1Char('\n'), 0, 0);
 }
 
