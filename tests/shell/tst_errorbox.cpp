@@ -46,6 +46,8 @@ struct SeenBox {
     QString defaultButton;
     QString focusedButton;
     bool modal = false;
+    QAccessible::Role role = QAccessible::NoRole;  // as a screen reader meets the box
+    QString name;
     int clicksWhileOpen = -1;
     QString notShown;  // what of the box the user cannot see
     QSize size;
@@ -103,6 +105,10 @@ private:
                 seen.focusedButton = button->text();
         }
         seen.modal = box->windowModality() == Qt::ApplicationModal;
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box)) {
+            seen.role = iface->role();
+            seen.name = iface->text(QAccessible::Name);
+        }
         QImage shown;
         seen.notShown = errorbox::waitUntilShown(box, kAllParts, &shown);
         seen.size = box->size();
@@ -180,6 +186,8 @@ private slots:
         QCOMPARE(seen.defaultButton, QStringLiteral("&OK"));
         QCOMPARE(seen.focusedButton, QStringLiteral("&OK"));
         QVERIFY(seen.modal);
+        QCOMPARE(seen.role, QAccessible::AlertMessage);
+        QCOMPARE(seen.name, QStringLiteral("tst_errorbox"));
         QCOMPARE(seen.clicksWhileOpen, 0);
     }
 
@@ -196,6 +204,8 @@ private slots:
         QTest::newRow("10,000 characters in words") << quoted(QStringLiteral("12,5 cm alebo 3 palce ").repeated(454));
         QTest::newRow("10,000 characters in lines") << quoted(QStringLiteral("0123456789 012345678\r").repeated(476));
         QTest::newRow("1 MB on one line") << quoted(QString(1 << 20, QLatin1Char('7')));
+        QTest::newRow("words wider than the box") << "\"" + QString(4000, QLatin1Char('x')).repeated(4).replace(3999, 1, " ") + "\"";
+        QTest::newRow("many short lines") << QStringLiteral("line\r").repeated(500);
         QTest::newRow("1 MB in words and lines") << quoted(QStringLiteral("dĺžka strany\r1 234 567,89 ").repeated((1 << 20) / 26));
     }
 
