@@ -13,6 +13,7 @@ packages=(
   xvfb openbox xdotool x11-utils
   weston qt6-wayland
   locales dbus at-spi2-core
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   dpkg-dev file desktop-file-utils appstream librsvg2-bin
   g++-aarch64-linux-gnu qemu-user libc6:arm64
 )

@@ -6,6 +6,8 @@
 
 #include "ui_tform1.h"
 
+#include "unit1/controls/announcer.h"
+
 #include <QWidget>
 
 class TForm1 : public QWidget {
@@ -35,6 +37,14 @@ public:
     TLabel* const& Label5 = ui.Label5;
     TLabel* const& Label6 = ui.Label6;
     TImage* const& Image1 = ui.Image1;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Speaks the result line after a press of Button1 that wrote it.
+    Announcer* m_resultAnnouncer = nullptr;
+    bool m_wasActive = false;
 
 private slots:
     // The window definition binds the buttons' clicks to these by name.

@@ -37,12 +37,40 @@ std::string ResultText(const char* prefix, double side)
     return prefix + numtext::FloatToStrF(side, numtext::ffNumber, 10, 2);
 }
 
+// The result line as one press writes it. When the press ends, also when it
+// ends in an error (before the error box opens), a screen reader hears the
+// line once if the press wrote it, even with the text it already showed; a
+// press that wrote nothing is not heard as if it had.
+class ResultWrites {
+public:
+    ResultWrites(TLabel* line, Announcer* announcer) : m_line(line), m_announcer(announcer) {}
+    ResultWrites(const ResultWrites&) = delete;
+    ResultWrites& operator=(const ResultWrites&) = delete;
+    ~ResultWrites()
+    {
+        if (m_written)
+            m_announcer->announce(m_line->text());
+    }
+
+    void write(const std::string& caption)
+    {
+        m_line->SetCaption(caption);
+        m_written = true;
+    }
+
+private:
+    TLabel* m_line;
+    Announcer* m_announcer;
+    bool m_written = false;
+};
+
 }  // namespace
 
 // The cases run in this order and are not exclusive: each one that finds its
 // side zero writes its result, so the result line shows the last one.
 void TForm1::Button1Click(QObject* /*Sender*/)
 {
+    ResultWrites result(Label4, m_resultAnnouncer);
     double a = ReadSide(Edit1);
     double b = ReadSide(Edit2);
     double c = ReadSide(Edit3);
@@ -51,20 +79,20 @@ void TForm1::Button1Click(QObject* /*Sender*/)
         a = ReadSide(Edit1);
         b = ReadSide(Edit2);
         c = RootOfSquares(a, b, Combine::Sum);
-        Label4->SetCaption(ResultText("Prepona je dlhá: ", c));
+        result.write(ResultText("Prepona je dlhá: ", c));
     }
     if (b == 0) {
         // The hypotenuse comes from its field again, not from the case above.
         a = ReadSide(Edit1);
         c = ReadSide(Edit3);
         b = RootOfSquares(c, a, Combine::Difference);
-        Label4->SetCaption(ResultText("2. Odvesna je dlhá: ", b));
+        result.write(ResultText("2. Odvesna je dlhá: ", b));
     }
     if (a == 0) {
         b = ReadSide(Edit2);
         c = ReadSide(Edit3);
         a = RootOfSquares(c, b, Combine::Difference);
-        Label4->SetCaption(ResultText("1. Odvesna je dlhá: ", a));
+        result.write(ResultText("1. Odvesna je dlhá: ", a));
     }
 }
 

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader learns about the window through Qt's accessibility
-// interfaces: the fields named by their captions, the buttons by their texts,
-// the picture by a Slovak description, and a change of the result line.
+// interfaces: a frame named by its caption that describes what to type, the
+// fields named by their captions, the buttons by their texts, the picture by a
+// Slovak description, and a notification of the result line after each press
+// that writes it.
 #include "unit1/tform1.h"
 
 #include "appshell/tapplication.h"
 
 #include <QAccessible>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -15,6 +20,7 @@ namespace {
 struct RecordedEvent {
     QObject* object;
     QAccessible::Event type;
+    QAccessible::Role role;
     QString name;
 };
 QList<RecordedEvent> recordedEvents;
@@ -22,8 +28,24 @@ QList<RecordedEvent> recordedEvents;
 void recordEvent(QAccessibleEvent* event)
 {
     QAccessibleInterface* iface = event->accessibleInterface();
-    recordedEvents.append({event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString()});
+    recordedEvents.append({event->object(), event->type(), iface ? iface->role() : QAccessible::NoRole,
+                           iface ? iface->text(QAccessible::Name) : QString()});
 }
+
+// The texts of the notifications shown since the recording began: what a
+// screen reader speaks.
+QStringList notificationsShown()
+{
+    QStringList texts;
+    for (const RecordedEvent& event : recordedEvents) {
+        if (event.type == QAccessible::ObjectShow && event.role == QAccessible::Notification)
+            texts.append(event.name);
+    }
+    return texts;
+}
+
+const QString kInstruction =
+    QStringLiteral("Do poľa, ktoré chcete vypočítať zadajte nulu a do ostatných polí vaše čisla.");
 
 QAccessibleInterface* accessible(QObject* object)
 {
@@ -35,12 +57,28 @@ QAccessibleInterface* accessible(QObject* object)
 class Form1Accessibility : public QObject {
     Q_OBJECT
 
-    int nameChangesOf(QObject* object, const QString& name) const
+    // Presses Button1 with the mouse; an error box that comes up is answered
+    // with OK. Returns how many notifications had been shown when the box
+    // came up, or -1 when none came up.
+    int pressCompute()
     {
-        int count = 0;
-        for (const RecordedEvent& event : recordedEvents)
-            count += event.object == object && event.type == QAccessible::NameChanged && event.name == name;
-        return count;
+        int shownBeforeBox = -1;
+        bool watching = true;
+        std::function<void()> watch = [&] {
+            if (!watching)
+                return;
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                shownBeforeBox = int(notificationsShown().size());
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            QTimer::singleShot(10, watch);
+        };
+        QTimer::singleShot(0, watch);
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        watching = false;
+        QApplication::processEvents();
+        return shownBeforeBox;
     }
 
 private slots:
@@ -48,6 +86,35 @@ private slots:
     {
         Form1->show();
         QVERIFY(QTest::qWaitForWindowActive(Form1));
+        // Qt sends events only while an accessibility bus listens: the test
+        // runs with one (tests/support/with-accessibility-bus.sh).
+        QVERIFY2(QAccessible::isActive(), "no accessibility bus");
+    }
+
+    // A frame, as a screen reader expects a main window to be: its title
+    // command reads the caption. The instruction is the frame's description
+    // while the window is open for the first time, so it is read once with the
+    // caption; coming back to the window later, the caption alone is read.
+    void theWindowIsAFrameThatDescribesWhatToTypeWhenItOpens()
+    {
+        QAccessibleInterface* iface = accessible(Form1);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Pytagorova Veta Dorvan"));
+        QCOMPARE(iface->text(QAccessible::Description), kInstruction);
+
+        QWidget elsewhere;
+        elsewhere.setWindowTitle(QStringLiteral("elsewhere"));
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        elsewhere.close();
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QCOMPARE(iface->text(QAccessible::Description), QString());
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Pytagorova Veta Dorvan"));
+        // The instruction line itself is still there to be read.
+        QCOMPARE(accessible(Form1->Label6)->text(QAccessible::Name), kInstruction);
     }
 
     void namesEveryControlAUserReaches_data()
@@ -97,25 +164,57 @@ private slots:
         }
     }
 
-    void announcesANewResult()
+    // Rows run in order on the same window, so each starts from the result
+    // line the row before left.
+    void announcesWhatEachPressWrites_data()
     {
-        recordedEvents.clear();
-        // Qt sends these events only while an accessibility bus listens: the
-        // test runs with one (tests/support/with-accessibility-bus.sh).
-        QVERIFY2(QAccessible::isActive(), "no accessibility bus");
-        QAccessible::installUpdateHandler(recordEvent);
-        Form1->Edit1->setText(QStringLiteral("3"));
-        Form1->Edit2->setText(QStringLiteral("4"));
-        Form1->Edit3->setText(QStringLiteral("0"));
-        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        const QString result = QString::fromStdString(Form1->Label4->Caption());
-        QVERIFY(result.startsWith(QStringLiteral("Prepona je dlhá: 5")));
-        QCOMPARE(nameChangesOf(Form1->Label4, result), 1);
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<bool>("writes");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("hypotenuse") << QStringList{"3", "4", "0"} << true << false;
+        // The result line does not change, but the user pressed and asks again.
+        QTest::newRow("the same result again") << QStringList{"3", "4", "0"} << true << false;
+        // Two cases write; only the line as the press leaves it is read.
+        QTest::newRow("two writes") << QStringList{"0", "0", "5"} << true << false;
+        QTest::newRow("nothing zero") << QStringList{"3", "4", "5"} << false << false;
+        QTest::newRow("leg too long") << QStringList{"6", "0", "5"} << false << true;
+        QTest::newRow("no number") << QStringList{"x", "4", "0"} << false << true;
+        // The hypotenuse is written, then the second leg fails: the written
+        // line is read before the error box.
+        QTest::newRow("written, then an error") << QStringList{"3", "0", "0"} << true << true;
+    }
 
-        // The same result again changes nothing, and so announces nothing.
-        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        QCOMPARE(nameChangesOf(Form1->Label4, result), 1);
+    void announcesWhatEachPressWrites()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(bool, writes);
+        QFETCH(bool, fails);
+        Form1->Edit1->setText(fields[0]);
+        Form1->Edit2->setText(fields[1]);
+        Form1->Edit3->setText(fields[2]);
+        const QString before = QString::fromStdString(Form1->Label4->Caption());
+
+        recordedEvents.clear();
+        QAccessible::installUpdateHandler(recordEvent);
+        const int shownBeforeBox = pressCompute();
         QAccessible::installUpdateHandler(nullptr);
+
+        const QString after = QString::fromStdString(Form1->Label4->Caption());
+        QCOMPARE(notificationsShown(), writes ? QStringList{after} : QStringList{});
+        QCOMPARE(shownBeforeBox, fails ? int(notificationsShown().size()) : -1);
+        if (!writes)
+            QCOMPARE(after, before);
+    }
+
+    // Reviewing the window meets the result once, in the result line: the
+    // notification is not one of the window's children.
+    void theNotificationIsNoControlOfTheWindow()
+    {
+        QAccessibleInterface* window = accessible(Form1);
+        for (int i = 0; i < window->childCount(); ++i)
+            QVERIFY(window->child(i)->role() != QAccessible::Notification);
+        QCOMPARE(accessible(Form1->Label4)->role(), QAccessible::StaticText);
+        QCOMPARE(accessible(Form1->Label4)->text(QAccessible::Name), QString::fromStdString(Form1->Label4->Caption()));
     }
 };
 
