@@ -234,7 +234,9 @@ private slots:
         type(Form1->Edit3, QStringLiteral("10"));
         QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), QString());
         QCOMPARE(caption(), QStringLiteral("2. Odvesna je dlhá: 8,00"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
+        // The window manager gives the window back its activation after the box;
+        // the focus follows once it has.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
     }
 
     // A field has no length limit, and the conversion error quotes its text
@@ -273,7 +275,7 @@ private slots:
         QCOMPARE(text, "\"" + typed + "\" is an invalid float." + kBoxTail);
         QVERIFY(clicked);
         QVERIFY(!Application->Terminated());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
     }
 
     void clearEmptiesTheFieldsAndKeepsTheResult_data()
