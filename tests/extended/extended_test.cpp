@@ -4,22 +4,12 @@
 // itself is compared with the x87 operand by operand in differential.cpp.
 #include "appcore/extended.h"
 
+#include "extendedbitsprinter.h"
+
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
-#include <ostream>
-
-namespace appcore {
-void PrintTo(const ExtendedBits& bits, std::ostream* out)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04X:%016" PRIX64, bits.signAndExponent, bits.significand);
-    *out << text;
-}
-}  // namespace appcore
 
 using appcore::Bits;
 using appcore::Extended;

@@ -3,20 +3,9 @@
 
 #include "appcore/exceptions.h"
 
+#include "extendedbitsprinter.h"
+
 #include <gtest/gtest.h>
-
-#include <cinttypes>
-#include <cstdio>
-#include <ostream>
-
-namespace appcore {
-void PrintTo(const ExtendedBits& bits, std::ostream* out)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04X:%016" PRIX64, bits.signAndExponent, bits.significand);
-    *out << text;
-}
-}  // namespace appcore
 
 #include <cfenv>
 #include <cmath>
