@@ -16,6 +16,8 @@ qsizetype clusterEnd(QStringView text, qsizetype i)
     ++i;
     while (i < end) {
         const QChar c = text[i];
+        if (c.unicode() < 0x300)
+            break;  // no mark or joiner comes before the combining diacritics
         char32_t code = c.unicode();
         qsizetype units = 1;
         if (c.isHighSurrogate() && i + 1 < end && text[i + 1].isLowSurrogate()) {
@@ -158,7 +160,9 @@ bool IsBreakSpace(QChar c)
     case 0x202F:  // narrow no-break space
         return false;
     default:
-        return c.category() == QChar::Separator_Space;
+        // Below 0x80 only the space itself is one; skip the table for digits
+        // and letters.
+        return c.unicode() >= 0x80 && c.category() == QChar::Separator_Space;
     }
 }
 
