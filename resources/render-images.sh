@@ -16,7 +16,11 @@ render() {
     local src="$1" w="$2" h="$3" out="$4"
     rsvg-convert --width="$w" --height="$h" --format=png \
         --output="$tmp/raw.png" "$src"
-    convert "$tmp/raw.png" -strip -depth 8 -interlace none "PNG32:$out"
+    # Compression level 3 with the "sub" filter: about as small as level 9
+    # with adaptive filters, and about half the work to decode at start-up.
+    convert "$tmp/raw.png" -strip -depth 8 -interlace none \
+        -define png:compression-level=3 -define png:compression-filter=1 \
+        -define png:compression-strategy=0 "PNG32:$out"
     echo "rendered $out (${w}x${h})"
 }
 
