@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "unit1/controls/timage.h"
 
+#include <QByteArray>
 #include <QEvent>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 
 
 namespace {
@@ -15,15 +18,28 @@ QString doubleSizeName(const QString& resource)
     return resource.left(dot) + QLatin1String("@2x") + resource.mid(dot);
 }
 
+// Reads a picture with the decoder its suffix names. Left to guess, the
+// reader would load every installed image format plugin (and the libraries
+// they need) to ask each of them about the file, which costs more at start-up
+// than decoding the small picture itself.
+QImage readPicture(const QString& path)
+{
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    QImageReader reader(path, format);
+    if (!format.isEmpty())
+        reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // The picture for a screen of the given ratio, with that ratio set, so that
 // it covers the same logical size as the natural picture.
 QPixmap pictureFor(const QString& resource, qreal ratio)
 {
     if (ratio <= 1)
-        return QPixmap(resource);
-    QImage image(doubleSizeName(resource));
+        return QPixmap::fromImage(readPicture(resource));
+    QImage image = readPicture(doubleSizeName(resource));
     if (image.isNull())
-        return QPixmap(resource);  // no larger picture: the natural one, enlarged
+        return QPixmap::fromImage(readPicture(resource));  // no larger picture: the natural one, enlarged
     if (ratio != 2) {
         // Resampled once here, rather than by the painter on every paint
         // without smoothing.
