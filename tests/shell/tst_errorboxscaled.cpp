@@ -12,7 +12,6 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -52,7 +51,7 @@ struct SeenBox {
     qreal ratio = 0;
     QSize pictureSize;        // of the box's window, as the server shows it
     QSize expectedPictureSize;
-    QStringList outside;      // what lies outside the box's window or off the screen
+    QString notShown;         // what lies outside the box's window or off the screen
     double iconInk = 0;       // in the icon label's place in the picture
     double iconRed = 0;       // of that, strongly red, as the error icon is
     double okInk = 0;         // in the OK button's place: its frame and caption
@@ -76,26 +75,19 @@ private:
             return;
         }
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        QTest::qWait(200);  // the window manager's frame and the first paint
         seen.appeared = true;
         seen.ratio = box->devicePixelRatioF();
 
-        const QRect screen = box->screen()->geometry();
-        if (!screen.contains(box->frameGeometry()))
-            seen.outside << QStringLiteral("the box's frame");
+        // The window manager frames and places the box a moment after it
+        // maps; a slow run sees it before that, so wait for what a user sees.
+        QImage picture;
+        seen.notShown = errorbox::waitUntilShown(box, {"ErrorIcon", "ErrorText", "OkButton", "CancelButton"}, &picture);
+        errorbox::keepPicture(picture, QStringLiteral("errorbox-200"));
+        seen.pictureSize = picture.size();
+        seen.expectedPictureSize = box->size() * seen.ratio;
         auto* icon = box->findChild<QLabel*>(QStringLiteral("ErrorIcon"));
         auto* ok = box->findChild<QAbstractButton*>(QStringLiteral("OkButton"));
         auto* cancel = box->findChild<QAbstractButton*>(QStringLiteral("CancelButton"));
-        const QList<QWidget*> parts{icon, ok, cancel};
-        for (QWidget* part : parts) {
-            if (!part || !part->isVisible() || !box->rect().contains(inWindow(part)) ||
-                !screen.contains(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())))
-                seen.outside << (part ? part->objectName() + " " + part->property("text").toString() : "the icon");
-        }
-
-        const QImage picture = box->screen()->grabWindow(box->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        seen.pictureSize = picture.size();
-        seen.expectedPictureSize = box->size() * seen.ratio;
         if (icon && !icon->pixmap().isNull()) {
             // The icon is drawn inside its label; its label's place, in pixels.
             const QRect area = inPixels(inWindow(icon), seen.ratio) & picture.rect();
@@ -141,7 +133,7 @@ private slots:
 
         QVERIFY2(seen.appeared, "the box appeared and closed");
         QCOMPARE(seen.ratio, 2.0);
-        QVERIFY2(seen.outside.isEmpty(), qPrintable("outside: " + seen.outside.join(", ")));
+        QVERIFY2(seen.notShown.isEmpty(), qPrintable(seen.notShown));
         QCOMPARE(seen.pictureSize, seen.expectedPictureSize);
         QVERIFY2(seen.iconInk > 0.2, qPrintable(QString::number(seen.iconInk)));
         QVERIFY2(seen.iconRed > 0.1, qPrintable(QString::number(seen.iconRed)));

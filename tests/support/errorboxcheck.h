@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
@@ -129,17 +130,21 @@ inline QString whatIsNotShown(QDialog* box, const QImage& shown, const QStringLi
 }
 
 // Waits until the box shows all of parts, then returns what still does not
-// show (empty when all does) and the picture.
+// show (empty when all does) and the picture. The window manager frames and
+// places the box some time after it maps, later still on a loaded machine or
+// in a sanitizer build; what counts is what the user sees once it has.
 inline QString waitUntilShown(QDialog* box, const QStringList& parts, QImage* shown)
 {
     QString problems;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QTest::qWait(attempt == 0 ? 50 : 100);  // the window manager places and the box paints
+    QDeadlineTimer deadline(5000);
+    QTest::qWait(50);
+    do {
         *shown = picture(box);
         problems = whatIsNotShown(box, *shown, parts);
         if (problems.isEmpty())
             break;
-    }
+        QTest::qWait(100);
+    } while (!deadline.hasExpired());
     return problems;
 }
 
