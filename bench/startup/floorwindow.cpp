@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRect>
 #include <QWidget>
-#include <cstdlib>
 
 namespace {
 
@@ -78,8 +77,6 @@ int main(int argc, char** argv)
     // move() on a top-level widget places its outer frame, as the calculator's does.
     window.move(371, 116);
     window.resize(480, 353);
-    struct F : QObject { bool eventFilter(QObject*, QEvent* e) override { if (e->type()==QEvent::Paint && std::getenv("TMPHACK_EXIT")) QMetaObject::invokeMethod(this, [] { std::_Exit(0); }, Qt::QueuedConnection); return false; } };
-    window.installEventFilter(new F);
     window.show();
     return application.exec();
 }

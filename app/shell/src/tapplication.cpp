@@ -80,7 +80,6 @@ public:
     {
         if (event->type() == QEvent::Paint && m_action) {
             // Queued, so that it runs after the whole window has painted.
-            if (std::getenv("TMPHACK_EXIT")) QMetaObject::invokeMethod(this, [] { std::_Exit(0); }, Qt::QueuedConnection);
             QMetaObject::invokeMethod(this, std::exchange(m_action, nullptr), Qt::QueuedConnection);
             watched->removeEventFilter(this);
         }
