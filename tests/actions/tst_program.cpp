@@ -7,6 +7,7 @@
 #include "unit1/tform1.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -75,8 +76,14 @@ private slots:
         // The focus starts in the first field; the compute button is the
         // fourth stop, pressed with Space.
         pressKeys(window, {"3", "Tab", "4", "Tab", "0", "Tab", "space"});
-        QTest::qWait(300);
-        const QImage shown = resultLineOfWindow(window, QRect(QPoint(8, 272), wanted.size()));
+        // The keys reach the program through the server; a slow run paints
+        // the result later, so look until it shows or five seconds pass.
+        QImage shown;
+        QDeadlineTimer deadline(5000);
+        do {
+            QTest::qWait(100);
+            shown = resultLineOfWindow(window, QRect(QPoint(8, 272), wanted.size()));
+        } while (shown != wanted && !deadline.hasExpired());
         QVERIFY2(shown == wanted, "the result line shows the expected text");
 
         pressKeys(window, {"alt+F4"});
