@@ -4,6 +4,7 @@
 // rendering, pixel for pixel, and moved back the natural one. An X server
 // cannot give two screens different ratios, so this runs on Qt's offscreen
 // platform with two screens configured that way.
+#include "unit1/controls/timage.h"
 #include "unit1/tform1.h"
 
 #include "appshell/tapplication.h"
@@ -93,6 +94,40 @@ private slots:
         QCOMPARE(window.size(), QSize(480, 353) * ratio);
         const double share = differingShare(window, rendering, ratio);
         QVERIFY2(share < 0.005, qPrintable(QStringLiteral("%1 % of the picture differs").arg(share * 100)));
+    }
+
+    // The picture is read for the screen the window is on when the picture
+    // is set; a window first shown elsewhere shows the rendering for where it
+    // is shown.
+    void firstShownOnAnotherScreen_data()
+    {
+        QTest::addColumn<QString>("setOn");
+        QTest::addColumn<QString>("shownOn");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("set at ratio 1, shown at 2") << "normal" << "dense" << 2.0;
+        QTest::newRow("set at ratio 2, shown at 1") << "dense" << "normal" << 1.0;
+    }
+
+    void firstShownOnAnotherScreen()
+    {
+        QFETCH(QString, setOn);
+        QFETCH(QString, shownOn);
+        QFETCH(qreal, ratio);
+        QWidget window;
+        window.setScreen(screenNamed(setOn));
+        window.resize(240, 200);
+        auto* image = new TImage(&window);
+        image->setGeometry(0, 0, 220, 178);
+        image->setPicture(QStringLiteral(":/theorem.png"));
+        QCOMPARE(window.devicePixelRatioF(), 3 - ratio);  // read for the first screen
+
+        window.setScreen(screenNamed(shownOn));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.devicePixelRatioF(), ratio);
+        QCOMPARE(image->shownRatio(), ratio);
+        QCOMPARE(image->pixmap().devicePixelRatio(), ratio);
+        QCOMPARE(image->pixmap().size(), QSize(220, 178) * ratio);
     }
 };
 

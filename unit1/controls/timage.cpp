@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <system_error>
+#include <utility>
 
 namespace {
 
@@ -32,14 +34,14 @@ QImage readPicture(const QString& path)
 }
 
 // The picture for a screen of the given ratio, with that ratio set, so that
-// it covers the same logical size as the natural picture.
-QPixmap pictureFor(const QString& resource, qreal ratio)
+// it covers the same logical size as the natural picture. Safe on any thread.
+QImage pictureFor(const QString& resource, qreal ratio)
 {
     if (ratio <= 1)
-        return QPixmap::fromImage(readPicture(resource));
+        return readPicture(resource);
     QImage image = readPicture(doubleSizeName(resource));
     if (image.isNull())
-        return QPixmap::fromImage(readPicture(resource));  // no larger picture: the natural one, enlarged
+        return readPicture(resource);  // no larger picture: the natural one, enlarged
     if (ratio != 2) {
         // Resampled once here, rather than by the painter on every paint
         // without smoothing.
@@ -48,7 +50,7 @@ QPixmap pictureFor(const QString& resource, qreal ratio)
         image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     image.setDevicePixelRatio(ratio);
-    return QPixmap::fromImage(std::move(image));
+    return image;
 }
 
 }  // namespace
@@ -68,6 +70,20 @@ void TImage::setPicture(const QString& resource)
     m_shownRatio = 0;
     if (isVisible())
         showForRatio(devicePixelRatioF());
+    else
+        startReading(devicePixelRatioF());
+}
+
+void TImage::startReading(qreal ratio)
+{
+    // Decoding takes a few milliseconds (more at ratio 2) that would
+    // otherwise come before the window's first paint.
+    m_readingRatio = ratio;
+    try {
+        m_reading = std::async(std::launch::async, [resource = m_picture, ratio] { return pictureFor(resource, ratio); });
+    } catch (const std::system_error&) {
+        m_reading = {};  // no thread to be had: read at the first show
+    }
 }
 
 bool TImage::event(QEvent* event)
@@ -98,5 +114,13 @@ void TImage::showForRatio(qreal ratio)
     if (ratio == m_shownRatio || m_picture.isEmpty())
         return;
     m_shownRatio = ratio;
-    setPixmap(pictureFor(m_picture, ratio));
+    QImage image;
+    if (m_reading.valid()) {
+        image = m_reading.get();
+        if (m_readingRatio != ratio)
+            image = QImage();  // read for another screen
+    }
+    if (image.isNull())
+        image = pictureFor(m_picture, ratio);
+    setPixmap(QPixmap::fromImage(std::move(image)));
 }
