@@ -26,8 +26,11 @@ QAccessibleInterface* accessibleForm(const QString& className, QObject* object)
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
     // Before anything asks for the window's accessible interface.
-    static const bool formIsAFrame = (QAccessible::installFactory(accessibleForm), true);
-    (void)formIsAFrame;
+    static const bool formIsAFrame = [] {
+        QAccessible::installFactory(accessibleForm);
+        return true;
+    }();
+    Q_UNUSED(formIsAFrame);
     // The picture is in a resource that reaches this library as an archive
     // member; naming it here keeps the linker from dropping it.
     Q_INIT_RESOURCE(resources);

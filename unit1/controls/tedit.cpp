@@ -21,8 +21,8 @@ std::string TEdit::Text() const
 
 void TEdit::Clear()
 {
-    // Setting the text drops the undo history, as setting an edit control's
-    // text does on Windows; clear() would instead record every removed
+    // Setting the text drops the undo history, as setting a field's text
+    // from the program should; clear() would instead record every removed
     // character in it. Once a large text is gone, the memory its layout took
     // goes back to the system. (Qt keeps the history's own capacity, about 16
     // bytes per character of the longest text ever pasted or typed.)
