@@ -10,7 +10,7 @@
 // shows what Qt's line edit costs for one paint of that text.
 //   paste_bench [MEGABYTES...]      (default: 1 10)
 // Runs on the X server named by DISPLAY, under the locale sk_SK.UTF-8.
-#include "unit1/tform1.h"
+#include "unit1/qt/tform1.h"
 
 #include "appshell/localesettings.h"
 #include "appshell/tapplication.h"

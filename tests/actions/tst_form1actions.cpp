@@ -3,7 +3,7 @@
 // drives it: text typed into the fields, the buttons pressed by a mouse click,
 // by Enter or by Space, the error box answered with OK. Every case runs under
 // a locale with a decimal comma and under one with a decimal point.
-#include "unit1/tform1.h"
+#include "unit1/qt/tform1.h"
 
 #include "appshell/tapplication.h"
 

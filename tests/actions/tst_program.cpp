@@ -4,7 +4,7 @@
 // would show, its error box answered, its window closed.
 #include "desktopdriver.h"
 
-#include "unit1/tform1.h"
+#include "unit1/qt/tform1.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

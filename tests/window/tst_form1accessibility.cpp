@@ -4,7 +4,7 @@
 // fields named by their captions, the buttons by their texts, the picture by a
 // Slovak description, and a notification of the result line after each press
 // that writes it.
-#include "unit1/tform1.h"
+#include "unit1/qt/tform1.h"
 
 #include "appshell/tapplication.h"
 

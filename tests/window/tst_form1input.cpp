@@ -2,7 +2,7 @@
 // Keys, focus and clicks in the main window: the tab order, the arrows on the
 // buttons, Enter in a field and on a button, whole-text selection on entry and
 // the default-button look of the focused button.
-#include "unit1/tform1.h"
+#include "unit1/qt/tform1.h"
 
 #include "appshell/tapplication.h"
 

@@ -2,15 +2,18 @@
 // What the main window looks like: where it and its controls sit, their texts
 // and fonts, and the pixels it paints (background, instruction band, picture
 // over the result line).
-#include "unit1/tform1.h"
+#include "unit1/qt/tform1.h"
 
 #include "appshell/tapplication.h"
+
+#include "unit1/tform1definition.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -111,6 +114,51 @@ private slots:
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), rect);
         QCOMPARE(widget->property("text").toString(), text);
+    }
+
+    // The data every other front end builds its window from is the window
+    // this one shows: each control where the definition puts it, the fixed
+    // sizes as given, the texts, fonts and tab order.
+    void matchesTheSharedDefinition()
+    {
+        const auto& definition = unit1::TForm1Definition;
+        QCOMPARE(QString::fromUtf8(definition.window.caption), m_form->windowTitle());
+        QCOMPARE(QSize(definition.window.clientWidth, definition.window.clientHeight), m_form->size());
+        QTRY_COMPARE(m_form->frameGeometry().topLeft(), QPoint(definition.window.left, definition.window.top));
+        QWidget* previous = nullptr;
+        for (const unit1::ControlDefinition& control : definition.controls) {
+            const QString name = QString::fromUtf8(control.name);
+            QWidget* widget = this->control(name);
+            QVERIFY2(widget, qPrintable(name));
+            const unit1::Rect& r = control.bounds;
+            QCOMPARE(widget->pos(), QPoint(r.left, r.top));
+            if (control.kind == unit1::ControlKind::Edit)
+                QCOMPARE(widget->width(), r.width);
+            if (control.kind == unit1::ControlKind::Button || control.kind == unit1::ControlKind::Image)
+                QCOMPARE(widget->size(), QSize(r.width, r.height));
+            if (control.kind != unit1::ControlKind::Edit && control.kind != unit1::ControlKind::Image)
+                QCOMPARE(widget->property("text").toString(), QString::fromUtf8(control.text));
+            if (control.kind == unit1::ControlKind::Label) {
+                QCOMPARE(widget->font().family(), QString::fromUtf8(control.fontFamily));
+                QCOMPARE(widget->property("fontHeight").toInt(), control.fontHeight);
+                QCOMPARE(widget->font().bold(), control.bold);
+            }
+            // Children are stacked in the definition's order, which is the
+            // order in which the drawn ones paint.
+            if (previous)
+                QVERIFY2(m_form->children().indexOf(previous) < m_form->children().indexOf(widget), qPrintable(name));
+            previous = widget;
+        }
+        // Tab order as the definition numbers it.
+        std::map<int, QString> tabOrder;
+        for (const unit1::ControlDefinition& control : definition.controls)
+            if (control.tabOrder >= 0)
+                tabOrder[control.tabOrder] = QString::fromUtf8(control.name);
+        QWidget* widget = control(tabOrder.begin()->second);
+        for (const auto& [position, name] : tabOrder) {
+            QCOMPARE(widget->objectName(), name);
+            widget = widget->nextInFocusChain();
+        }
     }
 
     void labelFonts_data()

@@ -4,8 +4,8 @@
 // rendering, pixel for pixel, and moved back the natural one. An X server
 // cannot give two screens different ratios, so this runs on Qt's offscreen
 // platform with two screens configured that way.
-#include "unit1/controls/timage.h"
-#include "unit1/tform1.h"
+#include "unit1/qt/controls/timage.h"
+#include "unit1/qt/tform1.h"
 
 #include "appshell/tapplication.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "unit1/controls/timage.h"
+#include "unit1/qt/controls/timage.h"
 
 #include <QByteArray>
 #include <QEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "unit1/tform1.h"
+#include "unit1/qt/tform1.h"
 
 #include "appshell/delivermessage.h"
 
@@ -35,9 +35,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // member; naming it here keeps the linker from dropping it.
     Q_INIT_RESOURCE(resources);
     ui.setupUi(this);
-    // A top-level widget's move() places its outer frame; the window
-    // definition holds only the client size.
-    move(371, 116);
+    // A top-level widget's move() places its outer frame; the geometry in the
+    // window definition is the client area's.
+    move(property("framePosition").toPoint());
     m_resultAnnouncer = new Announcer(Label4);
 }
 
@@ -66,4 +66,47 @@ void TForm1::Button2Click()
 {
     QObject* const button = sender();
     DeliverMessage([this, button] { Button2Click(button); });
+}
+
+void TForm1::Button1Click(QObject* /*Sender*/)
+{
+    unit1::Solve(*this);
+}
+
+void TForm1::Button2Click(QObject* /*Sender*/)
+{
+    unit1::ClearFields(*this);
+}
+
+TEdit* TForm1::field(unit1::Field field) const
+{
+    switch (field) {
+    case unit1::Field::Edit1:
+        return Edit1;
+    case unit1::Field::Edit2:
+        return Edit2;
+    case unit1::Field::Edit3:
+        break;
+    }
+    return Edit3;
+}
+
+std::string TForm1::Text(unit1::Field which) const
+{
+    return field(which)->Text();
+}
+
+void TForm1::Clear(unit1::Field which)
+{
+    field(which)->Clear();
+}
+
+void TForm1::SetResultCaption(const std::string& caption)
+{
+    Label4->SetCaption(caption);
+}
+
+void TForm1::AnnounceResult(const std::string& caption)
+{
+    m_resultAnnouncer->announce(QString::fromStdString(caption));
 }

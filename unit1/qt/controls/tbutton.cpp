@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "unit1/controls/tbutton.h"
+#include "unit1/qt/controls/tbutton.h"
 
-#include "unit1/controls/enterkey.h"
+#include "unit1/qt/controls/enterkey.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

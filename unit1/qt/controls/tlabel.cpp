@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "unit1/controls/tlabel.h"
+#include "unit1/qt/controls/tlabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "unit1/controls/announcer.h"
+#include "unit1/qt/controls/announcer.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "unit1/controls/tedit.h"
+#include "unit1/qt/controls/tedit.h"
 
-#include "unit1/controls/enterkey.h"
+#include "unit1/qt/controls/enterkey.h"
 
 #include "appcore/freedmemory.h"
 

@@ -6,11 +6,14 @@
 
 #include "ui_tform1.h"
 
-#include "unit1/controls/announcer.h"
+#include "unit1/qt/controls/announcer.h"
+#include "unit1/tform1actions.h"
 
 #include <QWidget>
 
-class TForm1 : public QWidget {
+#include <string>
+
+class TForm1 : public QWidget, private unit1::TForm1Controls {
     Q_OBJECT
 
     // Declared first: the control references below refer into it.
@@ -19,8 +22,8 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget* parent = nullptr);
 
-    // The actions of the two buttons (tform1actions.cpp). They may throw; the
-    // click that started them reports it.
+    // The actions of the two buttons (unit1/tform1actions.h). They may throw;
+    // the click that started them reports it.
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
 
@@ -42,6 +45,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the shared actions read and write.
+    std::string Text(unit1::Field field) const override;
+    void Clear(unit1::Field field) override;
+    void SetResultCaption(const std::string& caption) override;
+    void AnnounceResult(const std::string& caption) override;
+    TEdit* field(unit1::Field field) const;
+
     // Speaks the result line after a press of Button1 that wrote it.
     Announcer* m_resultAnnouncer = nullptr;
     bool m_wasActive = false;

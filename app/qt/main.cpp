@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Pytagorova Veta: a calculator for the sides of a right triangle.
 #include "appshell/program.h"
-#include "unit1/tform1.h"
+#include "unit1/qt/tform1.h"
 
 int main(int argc, char** argv)
 {
