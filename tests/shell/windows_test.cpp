@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What the shell takes from Windows: the command line and the environment in
-// UTF-16, and the diagnostic log on files with any name and on named pipes.
+// UTF-16, the back trace, and the diagnostic log on files with any name and
+// on named pipes.
 #include "appcore/apptitle.h"
 #include "appcore/arguments.h"
 #include "appcore/debuglog.h"
+#include "appcore/exceptions.h"
 #include "appcore/utf16.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,16 @@ TEST(LogName, VariableKeepsCharactersOutsideTheAnsiCodePage)
     const std::vector<const char*> arguments{"tri"};
     EXPECT_EQ(appcore::LogNameFrom(arguments, "tri"), "C:\\" + kJapanese + "\\x.log");
     _wputenv_s(L"tri_debuglog", L"");
+}
+
+TEST(Exception, BackTraceStartsInThisProgram)
+{
+    const EConvertError error("\"x\" is an invalid float");
+    ASSERT_GE(error.BackTrace().size(), 2U) << "the error's constructor and the place that made it";
+    HMODULE module = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   static_cast<LPCWSTR>(error.BackTrace()[0]), &module));
+    EXPECT_EQ(module, GetModuleHandleW(nullptr));
 }
 
 std::string readFile(const std::filesystem::path& path)
@@ -158,7 +170,7 @@ TEST_F(DebugLogOnAPipe, ServerThatDoesNotReadCostsLinesNotTime)
     log.Open(pipeName());
     ASSERT_TRUE(log.IsOpen());
     const std::string line(99, 'x');
-    constexpr int kLines = 5000;  // half a megabyte, far beyond the pipe's buffer
+    constexpr int kLines = 1000;  // 100 kB, far beyond the pipe's buffer of 4 kB
     for (int i = 0; i < kLines; ++i)
         log.WriteLine(line);
 
