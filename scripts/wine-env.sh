@@ -4,7 +4,7 @@
 #   WINEPREFIX        build/wine-prefix unless set
 #   WINEDEBUG=-all    no debugging chatter on the programs' output
 #   WINEDLLOVERRIDES  no offer to install Mono or Gecko
-# The prefix is made once (wineboot, about 8 s) with ShowCrashDialog=0, so a
+# The prefix is made once (wineboot, 20 s or more) with ShowCrashDialog=0, so a
 # crashing program ends (exit status 5) instead of waiting in a dialog.
 
 wine_repo_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
