@@ -46,10 +46,9 @@ registry_value() { # KEY VALUE
 }
 # Live processes of this Wine prefix whose command line matches PATTERN.
 wine_processes() { # PATTERN
-  local proc
-  for proc in /proc/[0-9]*; do
-    { tr '\0' '\n' <"$proc/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" || continue
-    { tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | grep -q -- "$1" && echo "${proc#/proc/}"
+  local environ
+  for environ in $(grep -lzxs -- "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ); do
+    grep -qas -- "$1" "${environ%/environ}/cmdline" && echo "${environ//[!0-9]/}"
   done
   return 0
 }
