@@ -26,6 +26,10 @@ set(CPACK_NSIS_PACKAGE_NAME "Pytagorova Veta Dorvan")
 set(CPACK_PACKAGE_EXECUTABLES pytagoras "Pytagorova Veta Dorvan")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME pytagoras.exe)
+# The installer and the uninstaller show the program's icon, as packed for
+# the .exe by resources/CMakeLists.txt.
+set(CPACK_NSIS_MUI_ICON "${CMAKE_BINARY_DIR}/resources/mainicon.ico")
+set(CPACK_NSIS_MUI_UNIICON "${CMAKE_BINARY_DIR}/resources/mainicon.ico")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # The program carries no licence text of its own to show; CPack's stand-in
