@@ -52,23 +52,47 @@ wine_processes() { # PATTERN
   done
   return 0
 }
-# Starts a Windows program through `wine start /wait`, which ends with the
-# program's exit code, waits for its window, closes it as a user does and
-# checks that the program ended with exit code 0.
-run_and_close() { # WHAT WINDOWS_PATH_OR_SHORTCUT [WORKING_FOLDER]
-  local what=$1 target=$2 folder=${3:-.} program window status=0
+# Starts a Windows program, or a shortcut to one, through `wine start /wait`,
+# waits for its window, checks that the window belongs to the expected .exe,
+# closes it as a user does and waits for the program to end. For an .exe,
+# `start /wait` ends with the program's exit code, which must be 0; for a
+# shortcut it returns at once and the exit code is not to be had.
+run_and_close() { # WHAT TARGET EXPECTED_EXE [WORKING_FOLDER]
+  local what=$1 target=$2 expected=$3 folder=${4:-.} starter window= pid command_line status=0
   (cd "$folder" && exec wine start /wait "$target") &
-  program=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$caption\$" | head -n 1) || true
+  starter=$!
+  local deadline=$((SECONDS + 60))
+  while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
+    window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n 1) || true
+    if [ -z "$window" ]; then
+      [[ $target == *.lnk ]] || kill -0 "$starter" 2>/dev/null || break
+      sleep 0.2
+    fi
+  done
   if [ -z "$window" ]; then
-    kill "$program" 2>/dev/null || true
-    fail "$what: no window \"$caption\" appeared"
+    kill "$starter" 2>/dev/null || true
+    wait "$starter" || status=$?
+    fail "$what: no window \"$caption\" appeared (wine start ended with $status)"
   fi
-  echo "$what: window $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
+  # Wine names the Windows program's path as the process's first argument.
+  pid=$(xdotool getwindowpid "$window")
+  command_line=$(tr '\0' '\n' <"/proc/$pid/cmdline" | head -n 1)
+  [ "${command_line,,}" = "${expected,,}" ] || fail "$what: the window belongs to $command_line, not $expected"
+  echo "$what: $command_line shows its window: $(xdotool getwindowgeometry "$window" | tail -n +2 | tr -s ' \n' ' ')"
   xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-  wait "$program" || status=$?
-  [ "$status" -eq 0 ] || fail "$what: exit code $status after closing the window"
-  echo "$what: closed, exit code 0"
+  deadline=$((SECONDS + 30))
+  while [ -d "/proc/$pid" ] && ! grep -q '^State:.*zombie' "/proc/$pid/status" 2>/dev/null &&
+        [ $SECONDS -lt $deadline ]; do
+    sleep 0.1
+  done
+  [ $SECONDS -lt $deadline ] || fail "$what: still running 30 s after its window was closed"
+  wait "$starter" || status=$?
+  if [[ $target == *.lnk ]]; then
+    echo "$what: closed"
+  else
+    [ "$status" -eq 0 ] || fail "$what: exit code $status after closing the window"
+    echo "$what: closed, exit code 0"
+  fi
 }
 
 # Only Windows' own DLLs may be imported: anything else (the C++ run-time,
@@ -128,7 +152,10 @@ check_value DisplayIcon "$install_dir\\pytagoras.exe"
 check_value UninstallString "\"$install_dir\\Uninstall.exe\""
 
 echo "== start the installed program from its shortcut"
-run_and_close "installed program" "$shortcut"
+shortcut_target=$(strings -a "$(unix_path "$shortcut")" | grep -i '^[a-z]:\\.*\.exe$' | head -n 1)
+[ "${shortcut_target,,}" = "${install_dir,,}\\pytagoras.exe" ] ||
+  fail "the shortcut leads to \"$shortcut_target\", not to the installed program"
+run_and_close "installed program" "$shortcut" "$install_dir\\pytagoras.exe"
 
 echo "== uninstall silently"
 wine "$install_dir\\Uninstall.exe" /S || fail "the silent uninstaller ended with $?"
@@ -165,7 +192,8 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 unzip -q "$archive" -d "$unpacked"
 check_imports "$unpacked/pytagoras.exe"
-run_and_close "unpacked program" "$(winepath -w "$unpacked/pytagoras.exe" 2>/dev/null | tr -d '\r')" "$unpacked"
+unpacked_exe=$(winepath -w "$unpacked/pytagoras.exe" 2>/dev/null | tr -d '\r')
+run_and_close "unpacked program" "$unpacked_exe" "$unpacked_exe" "$unpacked"
 [ "$(ls -A "$unpacked")" = pytagoras.exe ] || fail "the program left files beside itself: $(ls -A "$unpacked")"
 
 echo "Windows installer test passed"
