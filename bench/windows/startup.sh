@@ -81,6 +81,9 @@ if [ "${1:-}" = --measure ]; then
   ratio() { # key
     paste -d ' ' <(statistics pytagoras "$1") <(statistics floor "$1") | awk '{ printf "%.2f\n", $1 / $4 }'
   }
+  difference() { # key
+    paste -d ' ' <(statistics pytagoras "$1") <(statistics floor "$1") | awk '{ printf "%+.1f\n", $1 - $4 }'
+  }
   distinct() { # name
     paste -d ' ' <(values "$1" size) <(values "$1" exit) | sort | uniq -c |
       awk '{ printf "%s%s exit=%s (x%s)", sep, $2, $3, $1; sep = "; " }'
@@ -100,6 +103,7 @@ if [ "${1:-}" = --measure ]; then
       "$(summary $name startup_ms 1)" "$(summary $name cpu_ms 1)"
   done
   printf '%-20s %-26s %s\n' "pytagoras/floor" "$(ratio startup_ms)" "$(ratio cpu_ms)"
+  printf '%-20s %-26s %s\n' "pytagoras-floor ms" "$(difference startup_ms)" "$(difference cpu_ms)"
   echo "client area, exit code: pytagoras.exe $(distinct pytagoras); win_startup_floor $(distinct floor)"
   echo "press to answer (µs): pytagoras.exe $(press_line pytagoras)"
   echo "                      win_startup_floor $(press_line floor)"
