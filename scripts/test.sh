@@ -4,9 +4,9 @@
 # every test; the window tests run on a private X server with a window manager.
 # Then the same tests once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Qt-free libraries cross-built for arm64 with
-# their tests under qemu, the fuzzers for a bounded time, and the Debian
-# package installed and started. Set PYTAGORAS_QUICK=1 to stop after the
-# first test run.
+# their tests under qemu and for Windows with their tests under Wine, the
+# fuzzers for a bounded time, and the Debian package installed and started.
+# Set PYTAGORAS_QUICK=1 to stop after the first test run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,6 +53,9 @@ ASAN_OPTIONS=detect_leaks=0 scripts/with-x-server.sh \
 
 echo "== arm64: cross-built, tests under qemu-aarch64"
 scripts/test-arm64.sh "$release_dir"
+
+echo "== Windows: cross-built with MinGW-w64, tests under Wine"
+scripts/test-windows.sh "$release_dir"
 
 echo "== fuzzing"
 scripts/fuzz.sh "${PYTAGORAS_FUZZ_SECONDS:-60}"

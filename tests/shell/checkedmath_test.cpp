@@ -10,6 +10,13 @@
 
 #include <cfenv>
 #include <cmath>
+#include <functional>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <thread>
+#endif
 
 using appcore::Bits;
 using appcore::Extended;
@@ -51,6 +58,34 @@ TEST_F(CheckedMath, RoundsToA64BitSignificandTiesToEven)
     EXPECT_EQ(Bits(checked::Add(kOne, FromBits(0x3FFF - 64, 0x8000000000000000))), Bits(kOne));
     EXPECT_EQ(Bits(checked::Add(FromBits(0x3FFF, 0x8000000000000001), FromBits(0x3FFF - 64, 0x8000000000000000))),
               (appcore::ExtendedBits{0x3FFF, 0x8000000000000002}));
+}
+
+// Runs work on a thread of the system's own making: on Windows one from
+// CreateThread, which starts with the system's default precision of 53 bits.
+void runOnNewThread(const std::function<void()>& work)
+{
+#if defined(_WIN32)
+    const auto start = [](void* argument) -> DWORD {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return 0;
+    };
+    const HANDLE thread = CreateThread(nullptr, 0, start, const_cast<std::function<void()>*>(&work), 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+#else
+    std::thread(work).join();
+#endif
+}
+
+TEST(FloatingPointMode, ANewThreadComputesInExtendedPrecisionOnceItSetsTheMode)
+{
+    appcore::ExtendedBits sum{};
+    runOnNewThread([&sum] {
+        appcore::SetFloatingPointMode();
+        sum = Bits(checked::Add(kOne, FromBits(0x3FFF - 63, 0x8000000000000000)));
+    });
+    EXPECT_EQ(sum, (appcore::ExtendedBits{0x3FFF, 0x8000000000000001})) << "1 + 2^-63 needs a 64-bit significand";
 }
 
 TEST_F(CheckedMath, ComputesInExtendedPrecision)

@@ -14,12 +14,32 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+void setVariable(const char* name, const char* value)
+{
+#if defined(_WIN32)
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
+void unsetVariable(const char* name)
+{
+#if defined(_WIN32)
+    _putenv_s(name, "");  // an empty value removes the variable
+#else
+    unsetenv(name);
+#endif
+}
 
 constexpr const char* kTail = "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
 
@@ -71,6 +91,31 @@ TEST(TitleFromPath, DropsDirectoryAndLastExtension)
     }
 }
 
+TEST(TitleFromPath, KnowsTheSystemsSeparators)
+{
+    struct Row {
+        const char* path;
+        const char* title;
+    };
+#if defined(_WIN32)
+    const Row rows[] = {
+        {"C:\\Program Files\\Pytagoras\\pytagoras.exe", "pytagoras"},
+        {"C:tri.exe", "tri"},  // drive C's current directory
+        {"\\\\server\\v1.2\\tri.old.exe", "tri.old"},
+        {"C:\\tools/tri.exe", "tri"},
+    };
+#else
+    const Row rows[] = {
+        {"/opt/a\\b.c", "a\\b"},  // a backslash is part of a Linux file name
+        {"/opt/c:d", "c:d"},
+    };
+#endif
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(appcore::TitleFromPath(row.path), row.title);
+    }
+}
+
 TEST(TitleFromPath, ExecutablePathNamesThisTest)
 {
     EXPECT_EQ(appcore::TitleFromPath(appcore::ExecutablePath()), "shell_text_test");
@@ -78,8 +123,8 @@ TEST(TitleFromPath, ExecutablePathNamesThisTest)
 
 class LogName : public ::testing::Test {
 protected:
-    void SetUp() override { unsetenv("tri_debuglog"); }
-    void TearDown() override { unsetenv("tri_debuglog"); }
+    void SetUp() override { unsetVariable("tri_debuglog"); }
+    void TearDown() override { unsetVariable("tri_debuglog"); }
 
     static std::string nameFrom(std::vector<const char*> arguments)
     {
@@ -89,7 +134,7 @@ protected:
 
 TEST_F(LogName, LastArgumentWinsOverTheVariable)
 {
-    setenv("tri_debuglog", "from-variable.log", 1);
+    setVariable("tri_debuglog", "from-variable.log");
     EXPECT_EQ(nameFrom({"tri", "--debug-log=a.log", "x", "--debug-log=b.log"}), "b.log");
     EXPECT_EQ(nameFrom({"tri", "--debug-logx=a.log"}), "from-variable.log");
     EXPECT_EQ(nameFrom({"tri"}), "from-variable.log");
@@ -99,9 +144,9 @@ TEST_F(LogName, LastArgumentWinsOverTheVariable)
 TEST_F(LogName, NoneWithoutArgumentOrVariable)
 {
     EXPECT_EQ(nameFrom({"tri", "-debug-log=a.log", "debug-log"}), "");
-    setenv("other_debuglog", "x.log", 1);
+    setVariable("other_debuglog", "x.log");
     EXPECT_EQ(nameFrom({"tri"}), "") << "the variable is named after the title";
-    unsetenv("other_debuglog");
+    unsetVariable("other_debuglog");
 }
 
 std::string readFile(const std::filesystem::path& path)
@@ -159,6 +204,8 @@ TEST(DebugLog, WritesNothingWhenTheDirectoryIsMissing)
     log.WriteLine("goes nowhere");
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
+
+#if !defined(_WIN32)
 
 TEST(DebugLog, CreatesAMissingFileWithTheUsualPermissions)
 {
@@ -284,5 +331,7 @@ TEST_F(DebugLogOnAPipe, AReaderThatHasGoneAwayDoesNotEndTheProgram)
     ASSERT_EQ(sigpending(&pending), 0);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no SIGPIPE left waiting";
 }
+
+#endif
 
 }  // namespace

@@ -24,13 +24,19 @@ public:
     DebugLog& operator=(const DebugLog&) = delete;
     ~DebugLog();
 
-    // Makes the name absolute and opens the file for appending, creating it
-    // when missing, if its directory exists. Otherwise nothing is logged.
-    // The open does not wait: a named pipe that nobody reads yet means no log
-    // for this run.
+    // Makes the name (UTF-8 on Windows) absolute and opens the file for
+    // appending, creating it when missing, if its directory exists. Otherwise
+    // nothing is logged. The open does not wait: a named pipe that nobody
+    // reads yet means no log for this run. On Windows a named pipe
+    // (\\.\pipe\NAME) is opened when its server is there, and written to
+    // without waiting too; other devices are not opened.
     void Open(const std::string& name);
 
+#if defined(_WIN32)
+    bool IsOpen() const noexcept { return m_file != nullptr; }
+#else
     bool IsOpen() const noexcept { return m_fd >= 0; }
+#endif
 
     // Appends one line; written through at once, so that nothing is lost when
     // the program ends abruptly. What a pipe cannot take at once is dropped,
@@ -38,7 +44,11 @@ public:
     void WriteLine(std::string_view line) noexcept;
 
 private:
+#if defined(_WIN32)
+    void* m_file = nullptr;  // the file's HANDLE
+#else
     int m_fd = -1;
+#endif
     // The last line reached the file only in part: the next one starts on a
     // line of its own.
     bool m_lineCut = false;

@@ -19,6 +19,12 @@ namespace appcore {
 // Resets the floating-point unit to the program's mode: on x86 loads the
 // control words below, elsewhere the default environment (round to nearest,
 // traps masked, no flush to zero); clears every exception flag.
+//
+// The mode belongs to the calling thread only. Every thread that computes
+// calls this first: a new thread starts in the system's mode, which on
+// Windows rounds x87 results to 53 bits (a thread from CreateThread starts
+// with the control word 0x027F), and the C library's _controlfp changes only
+// the SSE unit there on x64. The program computes on its main thread alone.
 void SetFloatingPointMode() noexcept;
 
 #if defined(__x86_64__) || defined(__i386__)
