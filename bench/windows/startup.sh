@@ -12,8 +12,9 @@
 #   - the size of pytagoras.exe as built and as packaged (stripped).
 # The two programs run interleaved, in alternating order, after one warm-up
 # run of each that is not counted. Figures only; nothing here is a test.
-#   bench/windows/startup.sh [RUNS] [PRESSES]      (defaults: 10, 200)
-# Build folders: build/bench-win (Windows), build/bench (the probe).
+#   bench/windows/startup.sh [RUNS] [PRESSES] [WIN_BUILD_DIR]
+# Defaults: 10 runs, 200 presses, build/bench-win; the probe is built in
+# build/bench. PYTAGORAS_WERROR=OFF builds without warnings as errors.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -117,7 +118,9 @@ presses=${2:-200}
 case "$runs$presses" in
   *[!0-9]*) echo "usage: $0 [RUNS] [PRESSES]" >&2; exit 2 ;;
 esac
-win_dir=$root/build/bench-win
+win_dir=${3:-$root/build/bench-win}
+mkdir -p "$win_dir"
+win_dir=$(cd "$win_dir" && pwd)
 native_dir=$root/build/bench
 log=$root/build/bench-win-build.log
 mkdir -p "$root/build"
