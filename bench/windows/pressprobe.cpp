@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +82,144 @@ std::string utf8(const std::wstring& text)
     return result;
 }
 
+double microseconds(LONGLONG ticks)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(ticks) * 1e6 / static_cast<double>(frequency.QuadPart);
+}
+
+// The hooks of press_hook.dll in the window's thread, and the figures they
+// keep in the library's shared section.
+class HookFigures {
+public:
+    HookFigures() = default;
+    HookFigures(const HookFigures&) = delete;
+    HookFigures& operator=(const HookFigures&) = delete;
+    ~HookFigures()
+    {
+        for (HHOOK hook : {m_call, m_return})
+            if (hook)
+                UnhookWindowsHookEx(hook);
+        if (m_library)
+            FreeLibrary(m_library);
+    }
+
+    bool install(HWND window)
+    {
+        wchar_t path[MAX_PATH];
+        const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+        std::wstring library(path, length);
+        library.replace(library.find_last_of(L"\\/") + 1, std::wstring::npos, L"press_hook.dll");
+        m_library = LoadLibraryW(library.c_str());
+        if (!m_library) {
+            std::fprintf(stderr, "press_probe: cannot load press_hook.dll\n");
+            return false;
+        }
+        auto* call = procedure<HOOKPROC>("pressHookCall");
+        auto* back = procedure<HOOKPROC>("pressHookReturn");
+        m_read = procedure<void (*)(LONGLONG*, LONG*)>("pressHookRead");
+        const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+        if (call && back && m_read) {
+            m_call = SetWindowsHookExW(WH_CALLWNDPROC, call, m_library, thread);
+            m_return = SetWindowsHookExW(WH_CALLWNDPROCRET, back, m_library, thread);
+        }
+        if (!m_call || !m_return) {
+            std::fprintf(stderr, "press_probe: cannot hook the window's thread\n");
+            return false;
+        }
+        return true;
+    }
+
+    // Total handling time in counter ticks, and the number of clicks handled.
+    std::pair<LONGLONG, LONG> read() const
+    {
+        LONGLONG ticks = 0;
+        LONG count = 0;
+        m_read(&ticks, &count);
+        return {ticks, count};
+    }
+
+private:
+    // void (*)() stands for a function of any type; casting through it says so.
+    template <typename Function>
+    Function procedure(const char* name) const
+    {
+        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(m_library, name)));
+    }
+
+    HMODULE m_library = nullptr;
+    HHOOK m_call = nullptr;
+    HHOOK m_return = nullptr;
+    void (*m_read)(LONGLONG*, LONG*) = nullptr;
+};
+
+struct Presses {
+    std::vector<double> micros;         // click sent to new text seen
+    std::vector<double> handlerMicros;  // inside the program, with hooks
+    std::wstring answer;
+};
+
+// Presses the button PRESSES times; nothing when a press went unanswered.
+std::optional<Presses> pressAll(const Controls& controls, int presses, const HookFigures* hook)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const wchar_t* inputs[2][3] = {{L"3", L"4", L"0"}, {L"6", L"8", L"0"}};
+    Presses result;
+    for (int press = 0; press < presses; ++press) {
+        for (std::size_t i = 0; i < 3; ++i)
+            SendMessageW(controls.fields[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(inputs[press % 2][i]));
+        const auto before = labelTexts(controls);
+        const auto handledBefore = hook ? hook->read() : std::pair<LONGLONG, LONG>{};
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        SendMessageW(controls.compute, BM_CLICK, 0, 0);
+        LARGE_INTEGER now = start;
+        for (;;) {
+            const auto after = labelTexts(controls);
+            QueryPerformanceCounter(&now);
+            if (after != before) {
+                for (std::size_t i = 0; i < after.size(); ++i)
+                    if (after[i] != before[i])
+                        result.answer = after[i];
+                break;
+            }
+            if (now.QuadPart - start.QuadPart > 5 * frequency.QuadPart) {
+                std::fprintf(stderr, "press_probe: no label changed within 5 s of a press\n");
+                return std::nullopt;
+            }
+        }
+        result.micros.push_back(microseconds(now.QuadPart - start.QuadPart));
+        if (hook) {
+            // The hook library reaches the program with its first message,
+            // so a press may pass before it counts.
+            const auto handledAfter = hook->read();
+            if (handledAfter.second == handledBefore.second + 1)
+                result.handlerMicros.push_back(microseconds(handledAfter.first - handledBefore.first));
+        }
+    }
+    if (hook && result.handlerMicros.empty()) {
+        std::fprintf(stderr, "press_probe: the hooks saw no click being handled\n");
+        return std::nullopt;
+    }
+    return result;
+}
+
+struct Summary {
+    double median;
+    double minimum;
+    double maximum;
+};
+
+Summary summarize(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -113,40 +253,20 @@ int wmain(int argc, wchar_t** argv)
     std::sort(controls.fields.begin(), controls.fields.end(),
               [](HWND a, HWND b) { return topOf(a) < topOf(b); });
 
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    const wchar_t* inputs[2][3] = {{L"3", L"4", L"0"}, {L"6", L"8", L"0"}};
-    std::vector<double> micros;
-    std::wstring answer;
-    for (int press = 0; press < presses; ++press) {
-        for (std::size_t i = 0; i < 3; ++i)
-            SendMessageW(controls.fields[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(inputs[press % 2][i]));
-        const auto before = labelTexts(controls);
-        LARGE_INTEGER start;
-        QueryPerformanceCounter(&start);
-        SendMessageW(controls.compute, BM_CLICK, 0, 0);
-        LARGE_INTEGER now = start;
-        for (;;) {
-            const auto after = labelTexts(controls);
-            QueryPerformanceCounter(&now);
-            if (after != before) {
-                for (std::size_t i = 0; i < after.size(); ++i)
-                    if (after[i] != before[i])
-                        answer = after[i];
-                break;
-            }
-            if (now.QuadPart - start.QuadPart > 5 * frequency.QuadPart) {
-                std::fprintf(stderr, "press_probe: no label changed within 5 s of a press\n");
-                return 1;
-            }
-        }
-        micros.push_back(static_cast<double>(now.QuadPart - start.QuadPart) * 1e6 /
-                         static_cast<double>(frequency.QuadPart));
-    }
-    std::sort(micros.begin(), micros.end());
-    const std::size_t n = micros.size();
-    const double median = n % 2 ? micros[n / 2] : (micros[n / 2 - 1] + micros[n / 2]) / 2;
-    std::printf("presses=%zu median_us=%.1f min_us=%.1f max_us=%.1f result=\"%s\"\n", n, median, micros.front(),
-                micros.back(), utf8(answer).c_str());
+    const auto outside = pressAll(controls, presses, nullptr);
+    if (!outside)
+        return 1;
+    HookFigures hook;
+    if (!hook.install(window))
+        return 1;
+    const auto inside = pressAll(controls, presses, &hook);
+    if (!inside)
+        return 1;
+    const Summary times = summarize(outside->micros);
+    const Summary handler = summarize(inside->handlerMicros);
+    std::printf("presses=%d median_us=%.1f min_us=%.1f max_us=%.1f handler_median_us=%.1f handler_min_us=%.1f "
+                "handler_max_us=%.1f result=\"%s\"\n",
+                presses, times.median, times.minimum, times.maximum, handler.median, handler.minimum,
+                handler.maximum, utf8(outside->answer).c_str());
     return 0;
 }

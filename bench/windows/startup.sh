@@ -126,7 +126,7 @@ log=$root/build/bench-win-build.log
 mkdir -p "$root/build"
 if ! { cmake -S "$root" -B "$win_dir" --toolchain "$root/cmake/x86_64-w64-mingw32.cmake" \
          -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_BENCH=ON -DPYTAGORAS_WERROR="${PYTAGORAS_WERROR:-ON}" &&
-       cmake --build "$win_dir" -j"$(nproc)" --target pytagoras win_startup_floor press_probe &&
+       cmake --build "$win_dir" -j"$(nproc)" --target pytagoras win_startup_floor press_probe press_hook &&
        cmake -S "$root" -B "$native_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR="${PYTAGORAS_WERROR:-ON}" &&
        cmake --build "$native_dir" -j"$(nproc)" --target startup_probe; } >"$log" 2>&1; then
   grep -E 'error|Error' "$log" | head -n 20 >&2
