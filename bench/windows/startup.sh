@@ -3,10 +3,13 @@
 # The Windows program under Wine beside a bare Win32 window of the same size
 # and kinds of controls (win_startup_floor), on a private X server with one
 # Wine server kept running:
-#   - start-up: from just before `wine PROGRAM.exe` is started to the moment
-#     the X server shows the window's sky blue at every sample point of its
-#     client area (bench/startup/startup_probe, which the Linux figures use
-#     too); the Wine loader's own start is in both programs' figures alike;
+#   - start-up: from just before `wine PROGRAM.exe` is started to the last
+#     change of the window's client area on the X server before it stays
+#     still for 200 ms (bench/startup/startup_probe --still=200; the Linux
+#     figures use the same probe). A Win32 window shows its background first
+#     and its controls one by one after it, so the background alone
+#     (background ms) is too early a mark. The Wine loader's own start is in
+#     both programs' figures alike;
 #   - a press: from sending a click to the compute button until a label shows
 #     the new text, measured by press_probe from another Windows process;
 #   - the size of pytagoras.exe as built and as packaged (stripped).
@@ -36,7 +39,7 @@ if [ "${1:-}" = --measure ]; then
 
   measure() { # name program counted
     local line
-    line=$("$probe" "$wine" "$2" 2>"$errors") || { cat "$errors" >&2; echo "startup_probe failed on $2" >&2; exit 1; }
+    line=$("$probe" --still=200 "$wine" "$2" 2>"$errors") || { cat "$errors" >&2; echo "startup_probe failed on $2" >&2; exit 1; }
     [ "$3" = counted ] && echo "$1 $line" >>"$results"
     return 0
   }
@@ -97,17 +100,21 @@ if [ "${1:-}" = --measure ]; then
   x86_64-w64-mingw32-strip -o "$stripped" "$calculator"
   echo "$runs runs each after one warm-up, interleaved; $(wine --version) with one kept-running wineserver;" \
     "Xvfb ${XVFB_SCREEN:-1280x1024x24} with openbox; $(nproc) CPUs, load $(cut -d ' ' -f 1-3 /proc/loadavg)"
-  echo "median (min-max)   start-up ms: start of wine to the painted client area; CPU ms: the process's CPU time until then"
-  printf '%-20s %-26s %s\n' "" "start-up ms" "CPU ms"
+  echo "median (min-max)   start-up ms: start of wine to the complete window; background ms: to its background;"
+  echo "                   CPU ms: the process's CPU time, read once the window was still"
+  printf '%-20s %-26s %-26s %s\n' "" "start-up ms" "background ms" "CPU ms"
   for name in pytagoras floor; do
-    printf '%-20s %-26s %s\n' "$([ $name = floor ] && echo win_startup_floor || echo pytagoras.exe)" \
-      "$(summary $name startup_ms 1)" "$(summary $name cpu_ms 1)"
+    printf '%-20s %-26s %-26s %s\n' "$([ $name = floor ] && echo win_startup_floor || echo pytagoras.exe)" \
+      "$(summary $name startup_ms 1)" "$(summary $name background_ms 1)" "$(summary $name cpu_ms 1)"
   done
-  printf '%-20s %-26s %s\n' "pytagoras/floor" "$(ratio startup_ms)" "$(ratio cpu_ms)"
-  printf '%-20s %-26s %s\n' "pytagoras-floor ms" "$(difference startup_ms)" "$(difference cpu_ms)"
+  printf '%-20s %-26s %-26s %s\n' "pytagoras/floor" "$(ratio startup_ms)" "$(ratio background_ms)" "$(ratio cpu_ms)"
+  printf '%-20s %-26s %-26s %s\n' "pytagoras-floor ms" "$(difference startup_ms)" "$(difference background_ms)" \
+    "$(difference cpu_ms)"
   echo "client area, exit code: pytagoras.exe $(distinct pytagoras); win_startup_floor $(distinct floor)"
-  echo "press to answer (µs): pytagoras.exe $(press_line pytagoras)"
-  echo "                      win_startup_floor $(press_line floor)"
+  echo "press (µs): from sending the click to the new text, seen from another process (median_us ...);"
+  echo "            the program's own handling of the click, timed inside it by hooks (handler_...)"
+  echo "  pytagoras.exe $(press_line pytagoras)"
+  echo "  win_startup_floor $(press_line floor)"
   echo "pytagoras.exe size: $(stat -L -c %s "$calculator") bytes as built, $(stat -c %s "$stripped") bytes stripped (as packaged)"
   rm -f "$stripped"
   exit 0
