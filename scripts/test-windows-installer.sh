@@ -5,11 +5,12 @@
 #   - installs silently (/S) and finds the program in Program Files, its
 #     Start-menu shortcut and its entry in the installed programs (name,
 #     version, publisher, icon, uninstaller);
-#   - starts the program through the shortcut, sees its window appear,
-#     closes it and expects exit code 0;
+#   - starts the program through the shortcut, sees the installed .exe's
+#     window appear, closes it and sees the program end;
 #   - uninstalls silently and finds nothing of it left;
 #   - unpacks the .zip into an empty folder: one file, pytagoras.exe, which
-#     imports only Windows' own DLLs and starts there alone.
+#     imports only Windows' own DLLs, starts there alone and ends with exit
+#     code 0 when its window is closed.
 # Needs an X server with a window manager (Wine's windows are X windows) and
 # the project's Wine prefix; one Wine server kept running makes it faster:
 #   scripts/with-x-server.sh scripts/with-wine.sh scripts/test-windows-installer.sh build/win-gui
@@ -37,8 +38,8 @@ fail() {
 unix_path() { # WINDOWS_PATH
   winepath -u "$1" 2>/dev/null | tr -d '\r'
 }
-registry_has() { # KEY [VALUE]: the key (or its value) exists in the 64-bit view
-  wine reg query "$1" ${2:+/v "$2"} /reg:64 >/dev/null 2>&1
+registry_has() { # KEY: the key exists in the registry's 64-bit view
+  wine reg query "$1" /reg:64 >/dev/null 2>&1
 }
 registry_value() { # KEY VALUE
   wine reg query "$1" /v "$2" /reg:64 2>/dev/null | tr -d '\r' |
