@@ -9,9 +9,14 @@
 // are VmRSS and VmHWM once the program has been idle; origin and size are the
 // client area's place on the screen, there to show that the right window was
 // measured; exit is the program's exit code after it was asked to close.
-//   startup_probe [--snapshot=FILE.ppm] PROGRAM [ARGUMENTS...]
+//   startup_probe [--snapshot=FILE.ppm] [--still=MS] PROGRAM [ARGUMENTS...]
 // --snapshot writes the client area as it was when the paint was detected,
 // to check by eye that the window was complete at that moment.
+// --still=MS is for windows whose controls paint after the background (Win32
+// child windows do, one by one): after the background shows, the client area
+// is read whole until it has not changed for MS milliseconds, and startup_ms
+// is the moment of its last change; background_ms then tells when the
+// background showed.
 //
 // Qt paints a window into its back buffer and hands the whole of it to the
 // server at once, so the background showing in the margins means the widgets
@@ -204,6 +209,22 @@ public:
         if (!geometry || !origin)
             throw Failure("the window vanished before its geometry was read");
         return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    }
+
+    // The client area's pixels as the server holds them; empty while the
+    // window cannot be read.
+    std::vector<std::uint8_t> pixels(xcb_window_t window, int width, int height)
+    {
+        const auto reply = own(xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                          ~std::uint32_t{0}),
+            nullptr));
+        if (!reply)
+            return {};
+        const auto* data = xcb_get_image_data(reply.get());
+        return {data, data + xcb_get_image_data_length(reply.get())};
     }
 
     void writeSnapshot(xcb_window_t window, int width, int height, const std::string& path)
@@ -476,6 +497,30 @@ Clock::time_point awaitPaint(Display& display, Child& child, xcb_window_t window
     }
 }
 
+// The moment of the client area's last change before it stayed the same for
+// `still`; from `painted` on, when the background showed.
+Clock::time_point awaitStill(Display& display, Child& child, xcb_window_t window, int width, int height,
+                             Clock::time_point painted, Clock::duration still, Clock::time_point deadline)
+{
+    auto previous = display.pixels(window, width, height);
+    auto lastChange = painted;
+    for (;;) {
+        std::this_thread::sleep_for(pollInterval);
+        auto current = display.pixels(window, width, height);
+        const auto now = Clock::now();
+        if (current != previous) {
+            lastChange = now;
+            previous = std::move(current);
+        } else if (now - lastChange >= still) {
+            return lastChange;
+        }
+        if (!child.running())
+            throw Failure("the program ended before its window was still");
+        if (now >= deadline)
+            throw Failure("the window did not stay still within the time limit");
+    }
+}
+
 // Idle means a settling second has passed and the program used no CPU time
 // over the last fifth of a second; a program that keeps working is measured
 // after four seconds anyway.
@@ -498,12 +543,22 @@ int run(int argc, char** argv)
     std::string snapshot;
     int first = 1;
     const std::string snapshotOption = "--snapshot=";
-    if (first < argc && std::string(argv[first]).rfind(snapshotOption, 0) == 0) {
-        snapshot = std::string(argv[first]).substr(snapshotOption.size());
-        ++first;
+    const std::string stillOption = "--still=";
+    std::optional<std::chrono::milliseconds> still;
+    for (bool more = true; more && first < argc;) {
+        const std::string argument = argv[first];
+        more = false;
+        if (argument.rfind(snapshotOption, 0) == 0) {
+            snapshot = argument.substr(snapshotOption.size());
+            more = true;
+        } else if (argument.rfind(stillOption, 0) == 0) {
+            still = std::chrono::milliseconds(std::atoi(argument.c_str() + stillOption.size()));
+            more = true;
+        }
+        first += more ? 1 : 0;
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: %s [--snapshot=FILE.ppm] PROGRAM [ARGUMENTS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--snapshot=FILE.ppm] [--still=MS] PROGRAM [ARGUMENTS...]\n", argv[0]);
         return 2;
     }
 
@@ -516,7 +571,14 @@ int run(int argc, char** argv)
     const xcb_window_t window = awaitWindow(display, child, deadline);
     // The size tells the scale; the window manager may still move the window.
     const int width = display.clientGeometry(window).width;
-    const auto painted = awaitPaint(display, child, window, width, deadline);
+    const auto background = awaitPaint(display, child, window, width, deadline);
+    auto painted = background;
+    if (still) {
+        const int height = display.clientGeometry(window).height;
+        painted = awaitStill(display, child, window, width, height, background, *still, deadline);
+    }
+    // With --still this is read once the window has been still for a while,
+    // so it includes the CPU time of that while.
     const long long cpuAtPaint = child.cpuNanoseconds();
     const auto geometry = display.clientGeometry(window);
     if (!snapshot.empty())
@@ -533,6 +595,10 @@ int run(int argc, char** argv)
     }
 
     const double milliseconds = std::chrono::duration<double, std::milli>(painted - started).count();
+    if (still) {
+        std::printf("background_ms=%.3f ",
+                    std::chrono::duration<double, std::milli>(background - started).count());
+    }
     std::printf("startup_ms=%.3f cpu_ms=%.3f rss_kib=%ld hwm_kib=%ld origin=%d,%d size=%dx%d exit=%d\n",
                 milliseconds, static_cast<double>(cpuAtPaint) / 1e6, rss, hwm, geometry.x, geometry.y,
                 geometry.width, geometry.height, child.exitCode());

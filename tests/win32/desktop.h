@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// A user at a Windows desktop, for the tests of the real program: starts it,
+// finds its windows, reads what they show and sends real keyboard and mouse
+// input where a control is drawn. Runs under the same Wine server as the
+// program, so both share one desktop.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+using namespace std::chrono_literals;
+
+// Polls condition until it holds or timeout passes; returns whether it held.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+
+// A started program, ended (if it still runs) with its owner.
+class Program {
+public:
+    // path: the .exe, a Windows path or a Unix path (read through drive Z:).
+    explicit Program(const std::string& path, const std::wstring& arguments = L"");
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program();
+
+    DWORD Id() const noexcept { return m_process.dwProcessId; }
+    // The exit code once the program has ended within timeout, else nothing.
+    std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = 10s);
+
+private:
+    PROCESS_INFORMATION m_process{};
+};
+
+// The visible top-level window of a process with the caption, or null.
+HWND FindTopLevel(DWORD processId, const std::wstring& caption);
+
+std::wstring Text(HWND window);
+std::wstring ClassName(HWND window);
+// The window's rectangle on the screen, and its client area's.
+RECT ScreenRect(HWND window);
+RECT ClientScreenRect(HWND window);
+// The rectangle of a child relative to its parent's client area.
+RECT RectInParent(HWND child);
+
+// The direct children of a window, top of the stacking order first.
+std::vector<HWND> Children(HWND parent);
+// The children of a class (case-insensitive), top first.
+std::vector<HWND> ChildrenOfClass(HWND parent, const std::wstring& className);
+// Every descendant of a window.
+std::vector<HWND> Descendants(HWND parent);
+// The first descendant of a class whose text is text, or null.
+HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstring& text);
+
+// The window with the keyboard focus in the thread that owns window.
+HWND FocusOf(HWND window);
+
+// Input, as the user makes it.
+void ClickAt(POINT screenPoint);
+// A left click at the middle of a window as it is drawn on the screen.
+void Click(HWND window);
+void TypeText(const std::wstring& text);
+// A key pressed and released with the given modifier keys (VK_SHIFT,
+// VK_CONTROL, VK_MENU) held.
+void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
+// Puts a text on the clipboard, for a paste.
+void SetClipboardText(const std::wstring& text);
+
+// The work area of the monitor that shows window.
+RECT WorkArea(HWND window);
+
+// The colours of a rectangle of the screen, row by row.
+std::vector<COLORREF> ScreenPixels(const RECT& rect);
+
+// Saves the whole screen as a PNG file.
+bool SaveScreenshot(const std::wstring& path);
+
+// UTF-8 <-> UTF-16 for messages and definitions.
+std::wstring Wide(std::string_view utf8);
+std::string Narrow(std::wstring_view utf16);
+
+}  // namespace desktop

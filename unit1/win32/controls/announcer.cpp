@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include "unit1/win32/controls/announcer.h"
+
+#include "appshell/scopedwin.h"
+#include "appshell/windyncalls.h"
+
+#include "appcore/utf16.h"
+
+#include <oleauto.h>
+#include <uiautomationcore.h>  // uiautomationcoreapi.h does not compile as C++ in MinGW
+
+namespace controls {
+
+namespace {
+
+// UI Automation's values (uiautomationcoreapi.h of newer SDKs).
+constexpr int kNotificationKindActionCompleted = 2;
+constexpr int kNotificationProcessingImportantMostRecent = 1;
+
+// A BSTR with one owner.
+class ScopedBstr {
+public:
+    explicit ScopedBstr(const std::wstring& text) : m_text(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+    ScopedBstr(const ScopedBstr&) = delete;
+    ScopedBstr& operator=(const ScopedBstr&) = delete;
+    ~ScopedBstr() { SysFreeString(m_text); }
+    BSTR get() const noexcept { return m_text; }
+
+private:
+    BSTR m_text;
+};
+
+#ifndef EVENT_OBJECT_LIVEREGIONCHANGED
+constexpr DWORD EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019;
+#endif
+
+}  // namespace
+
+void Announce(HWND control, std::string_view text)
+{
+    const windyncalls::Calls& calls = windyncalls::Get();
+    if (calls.UiaHostProviderFromHwnd && calls.UiaRaiseNotificationEvent) {
+        ScopedComPtr<IRawElementProviderSimple> provider;
+        if (SUCCEEDED(calls.UiaHostProviderFromHwnd(control, provider.put())) && provider) {
+            const ScopedBstr display(appcore::ToUtf16(text));
+            const ScopedBstr activity(L"Pytagoras.Result");
+            calls.UiaRaiseNotificationEvent(provider.get(), kNotificationKindActionCompleted,
+                                            kNotificationProcessingImportantMostRecent, display.get(), activity.get());
+        }
+    }
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, control, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+}
+
+}  // namespace controls

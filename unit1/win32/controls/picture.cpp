@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+#include "unit1/win32/controls/picture.h"
+
+#include <wincodec.h>
+
+#include <cstring>
+
+namespace controls {
+
+namespace {
+
+// The frame of the PNG in a resource, through the system's image decoder.
+bool decodeFrame(const std::wstring& resourceName, IWICImagingFactory* factory, ScopedComPtr<IWICStream>& stream,
+                 ScopedComPtr<IWICBitmapDecoder>& decoder, ScopedComPtr<IWICBitmapFrameDecode>& frame)
+{
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC resource = FindResourceW(module, resourceName.c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    if (!resource)
+        return false;
+    const HGLOBAL loaded = LoadResource(module, resource);
+    const DWORD bytes = SizeofResource(module, resource);
+    auto* data = static_cast<BYTE*>(LockResource(loaded));
+    if (!data || bytes == 0)
+        return false;
+    return SUCCEEDED(factory->CreateStream(stream.put())) && SUCCEEDED(stream->InitializeFromMemory(data, bytes)) &&
+           SUCCEEDED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                      decoder.put())) &&
+           SUCCEEDED(decoder->GetFrame(0, frame.put()));
+}
+
+bool createFactory(ScopedComPtr<IWICImagingFactory>& factory)
+{
+    return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                      reinterpret_cast<void**>(factory.put())));
+}
+
+}  // namespace
+
+SIZE PictureFileSize(const std::wstring& resourceName)
+{
+    ScopedComPtr<IWICImagingFactory> factory;
+    ScopedComPtr<IWICStream> stream;
+    ScopedComPtr<IWICBitmapDecoder> decoder;
+    ScopedComPtr<IWICBitmapFrameDecode> frame;
+    UINT width = 0;
+    UINT height = 0;
+    if (createFactory(factory) && decodeFrame(resourceName, factory.get(), stream, decoder, frame))
+        frame->GetSize(&width, &height);
+    return {static_cast<LONG>(width), static_cast<LONG>(height)};
+}
+
+ScopedBitmap LoadPicture(const std::wstring& resourceName, int width, int height, SIZE& size)
+{
+    size = {0, 0};
+    ScopedComPtr<IWICImagingFactory> factory;
+    ScopedComPtr<IWICStream> stream;
+    ScopedComPtr<IWICBitmapDecoder> decoder;
+    ScopedComPtr<IWICBitmapFrameDecode> frame;
+    if (!createFactory(factory) || !decodeFrame(resourceName, factory.get(), stream, decoder, frame))
+        return {};
+    UINT ownWidth = 0;
+    UINT ownHeight = 0;
+    frame->GetSize(&ownWidth, &ownHeight);
+    IWICBitmapSource* source = frame.get();
+    ScopedComPtr<IWICBitmapScaler> scaler;
+    if (width > 0 && height > 0 && (static_cast<UINT>(width) != ownWidth || static_cast<UINT>(height) != ownHeight)) {
+        if (FAILED(factory->CreateBitmapScaler(scaler.put())) ||
+            FAILED(scaler->Initialize(frame.get(), static_cast<UINT>(width), static_cast<UINT>(height),
+                                      WICBitmapInterpolationModeFant)))
+            return {};
+        source = scaler.get();
+    } else {
+        width = static_cast<int>(ownWidth);
+        height = static_cast<int>(ownHeight);
+    }
+    ScopedComPtr<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(converter.put())) ||
+        FAILED(converter->Initialize(source, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)))
+        return {};
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    ScopedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (!bitmap)
+        return {};
+    const UINT stride = static_cast<UINT>(width) * 4;
+    if (FAILED(converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(height), static_cast<BYTE*>(pixels))))
+        return {};
+    GdiFlush();
+    size = {width, height};
+    return bitmap;
+}
+
+}  // namespace controls

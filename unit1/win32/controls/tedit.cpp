@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+#include "unit1/win32/controls/tedit.h"
+
+#include "unit1/win32/controls/accessibletext.h"
+#include "unit1/win32/controls/focusring.h"
+#include "unit1/win32/controls/subclass.h"
+
+#include "appshell/dpi.h"
+#include "appshell/scopedwin.h"
+
+#include "appcore/utf16.h"
+
+#include <vector>
+
+namespace controls {
+
+void TEdit::Create(HWND parent, const unit1::ControlDefinition& definition)
+{
+    m_definition = &definition;
+    m_window = CreateChild(parent, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, -1);
+    // No length limit (the system's default is 32767 characters).
+    SendMessageW(m_window, EM_SETLIMITTEXT, 0, 0);
+    // The caption beside the field is not linked to it: the field says its
+    // name itself.
+    SetAccessibleTexts(m_window, definition.accessibleName, definition.accessibleDescription);
+    Subclass(m_window, this);
+}
+
+std::string TEdit::Text() const
+{
+    std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(m_window)) + 1);
+    const int length = GetWindowTextW(m_window, text.data(), static_cast<int>(text.size()));
+    return appcore::ToUtf8(std::wstring_view(text.data(), static_cast<std::size_t>(length)));
+}
+
+void TEdit::Clear()
+{
+    SetWindowTextW(m_window, L"");
+    SendMessageW(m_window, EM_EMPTYUNDOBUFFER, 0, 0);
+}
+
+void TEdit::Place(UINT dpi, HFONT font)
+{
+    SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SIZE text{};
+    {
+        const ScopedWindowDc dc(m_window);
+        const ScopedSelectObject selected(dc.get(), font);
+        GetTextExtentPoint32W(dc.get(), L"Fj", 2, &text);
+    }
+    const unit1::Rect& bounds = m_definition->bounds;
+    SetWindowPos(m_window, nullptr, dpi::Scale(bounds.left, dpi), dpi::Scale(bounds.top, dpi),
+                 dpi::Scale(bounds.width, dpi), text.cy + dpi::Scale(8, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TEdit::selectAll()
+{
+    SendMessageW(m_window, EM_SETSEL, 0, -1);
+}
+
+LRESULT TEdit::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        m_focusedByMouse = GetFocus() != window;
+        return DefSubclassProc(window, message, wParam, lParam);
+    case WM_SETFOCUS: {
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        if (!m_focusedByMouse) {
+            selectAll();
+            m_selectedOnEntry = true;
+        }
+        return result;
+    }
+    case WM_LBUTTONUP: {
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        if (m_focusedByMouse && !m_selectedOnEntry && GetFocus() == window) {
+            selectAll();
+            m_selectedOnEntry = true;
+        }
+        m_focusedByMouse = false;
+        return result;
+    }
+    case WM_KILLFOCUS:
+        m_selectedOnEntry = false;
+        m_focusedByMouse = false;
+        return DefSubclassProc(window, message, wParam, lParam);
+    case WM_KEYDOWN:
+        if (wParam == 'A' && (HeldModifiers() & (Modifier::Control | Modifier::Alt)) == Modifier::Control) {
+            selectAll();
+            return 0;
+        }
+        if (wParam == VK_RETURN)
+            return 0;
+        return DefSubclassProc(window, message, wParam, lParam);
+    case WM_KEYUP:
+        if (wParam == VK_RETURN) {
+            selectAll();
+            return 0;
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    case WM_CHAR:
+        // Enter (CR, or LF with Ctrl) and Ctrl+A (0x01) type nothing.
+        if (wParam == L'\r' || wParam == L'\n' || wParam == 0x01)
+            return 0;
+        return DefSubclassProc(window, message, wParam, lParam);
+    default:
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace controls

@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "unit1/win32/controls/tlabel.h"
+
+#include "unit1/win32/controls/subclass.h"
+
+#include "appshell/dpi.h"
+
+#include "appcore/utf16.h"
+
+#include <vector>
+
+namespace controls {
+
+namespace {
+
+constexpr UINT kTextFormat = DT_LEFT | DT_TOP | DT_EXPANDTABS;
+
+COLORREF toColorRef(const unit1::Rgb& colour)
+{
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+std::wstring windowText(HWND window)
+{
+    std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
+    const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    return std::wstring(text.data(), static_cast<std::size_t>(length));
+}
+
+// The label face at its em height in pixels at the DPI. The family hint
+// (FF_ROMAN) makes a substitute for a missing face a serif too.
+HFONT createLabelFont(const unit1::ControlDefinition& definition, UINT dpi)
+{
+    return CreateFontW(-dpi::Scale(definition.fontHeight, dpi), 0, 0, 0, definition.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                       FALSE, FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY,
+                       VARIABLE_PITCH | FF_ROMAN, appcore::ToUtf16(definition.fontFamily).c_str());
+}
+
+}  // namespace
+
+void TLabel::Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene)
+{
+    m_definition = &definition;
+    m_scene = &scene;
+    m_window = CreateChild(parent, L"STATIC", appcore::ToUtf16(definition.text).c_str(), SS_LEFT, 0, -1);
+    if (definition.background)
+        m_background.reset(CreateSolidBrush(toColorRef(*definition.background)));
+    Subclass(m_window, this);
+}
+
+std::string TLabel::Caption() const
+{
+    return appcore::ToUtf8(windowText(m_window));
+}
+
+void TLabel::SetCaption(const std::string& utf8)
+{
+    const std::wstring caption = appcore::ToUtf16(utf8);
+    if (caption == windowText(m_window))
+        return;
+    const RECT before = Bounds();
+    SetWindowTextW(m_window, caption.c_str());
+    adjustToCaption();
+    // The old and the new rectangle, in every window that paints them: the
+    // window itself and the drawn controls above (the picture covers a long
+    // result).
+    RECT changed{};
+    const RECT after = Bounds();
+    UnionRect(&changed, &before, &after);
+    RedrawWindow(GetParent(m_window), &changed, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void TLabel::Place(UINT dpi)
+{
+    m_dpi = dpi;
+    m_font.reset(createLabelFont(*m_definition, dpi));
+    // The control knows its font as well, for whoever asks it.
+    SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    SetWindowPos(m_window, nullptr, dpi::Scale(m_definition->bounds.left, dpi), dpi::Scale(m_definition->bounds.top, dpi),
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    adjustToCaption();
+}
+
+void TLabel::adjustToCaption()
+{
+    const std::wstring caption = windowText(m_window);
+    const int onePixel = dpi::Scale(1, m_dpi);
+    SIZE size{onePixel, onePixel};
+    if (!caption.empty()) {
+        const ScopedWindowDc dc(m_window);
+        const ScopedSelectObject font(dc.get(), m_font.get());
+        RECT measured{0, 0, 0, 0};
+        DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &measured, kTextFormat | DT_CALCRECT);
+        size = {measured.right - measured.left + onePixel, measured.bottom - measured.top + onePixel};
+    }
+    SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT TLabel::Bounds() const
+{
+    RECT bounds{};
+    GetWindowRect(m_window, &bounds);
+    MapWindowPoints(nullptr, GetParent(m_window), reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+void TLabel::Draw(HDC dc) const
+{
+    RECT bounds = Bounds();
+    if (m_background)
+        FillRect(dc, &bounds, m_background.get());
+    const ScopedSelectObject font(dc, m_font.get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, m_definition->textColour ? toColorRef(*m_definition->textColour) : GetSysColor(COLOR_WINDOWTEXT));
+    const std::wstring caption = windowText(m_window);
+    // Without DT_NOCLIP: the label paints only inside its own rectangle.
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &bounds, kTextFormat);
+}
+
+LRESULT TLabel::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        PaintControlFromScene(window, *m_scene);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // the scene paints all of it
+    default:
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace controls

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "unit1/win32/controls/scene.h"
+
+#include "appshell/scopedwin.h"
+
+#include "unit1/windowdefinition.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace controls {
+
+// A line of static text: a real STATIC control, so a screen reader and UI
+// Automation read its text, that paints itself from the window's scene
+// (transparent over what lies beneath, or on its own opaque background).
+// It sizes itself to its caption: the measured width and height plus one
+// pixel each (at 96 DPI), growing to the right and downwards from a fixed
+// top-left corner; an empty caption gives one pixel each way.
+class TLabel : public Drawn {
+public:
+    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene);
+    HWND Handle() const noexcept { return m_window; }
+
+    // The caption as UTF-8. Setting the text it already shows does nothing.
+    std::string Caption() const;
+    void SetCaption(const std::string& utf8);
+
+    // Takes the font and the position for the window's DPI and sizes itself.
+    void Place(UINT dpi);
+
+    RECT Bounds() const override;
+    void Draw(HDC dc) const override;
+
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void adjustToCaption();
+
+    const unit1::ControlDefinition* m_definition = nullptr;
+    Scene* m_scene = nullptr;
+    HWND m_window = nullptr;
+    ScopedFont m_font;
+    ScopedBrush m_background;
+    UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
+};
+
+}  // namespace controls
