@@ -64,6 +64,9 @@ TEST_F(CheckedMath, RoundsToA64BitSignificandTiesToEven)
               (appcore::ExtendedBits{0x3FFF, 0x8000000000000002}));
 }
 
+// The web build runs on the browser's one thread and makes none of its own.
+#if !defined(__EMSCRIPTEN__)
+
 // Runs work on a thread of the system's own making: on Windows one from
 // CreateThread, which starts with the system's default precision of 53 bits.
 void runOnNewThread(const std::function<void()>& work)
@@ -91,6 +94,8 @@ TEST(FloatingPointMode, ANewThreadComputesInExtendedPrecisionOnceItSetsTheMode)
     });
     EXPECT_EQ(sum, (appcore::ExtendedBits{0x3FFF, 0x8000000000000001})) << "1 + 2^-63 needs a 64-bit significand";
 }
+
+#endif
 
 TEST_F(CheckedMath, ComputesInExtendedPrecision)
 {
