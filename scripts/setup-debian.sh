@@ -15,6 +15,7 @@ packages=(
   locales dbus at-spi2-core
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   dpkg-dev file desktop-file-utils appstream librsvg2-bin
+  git lintian man-db scdoc qt6-translations-l10n
   g++-aarch64-linux-gnu qemu-user libc6:arm64
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
