@@ -4,11 +4,13 @@
 # other, each from a checkout of its own in a folder of its own, and checks
 # that the two packages are the same bytes. Nothing of the build's place or
 # time may reach the package: the times in it are the last commit's.
+# Sources without git history are copied as a tarball would unpack them, with
+# their file times, which then give the time (SourceDateEpoch.cmake).
 #   scripts/test-reproducible.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-commit=$(git rev-parse HEAD)
+commit=$(git rev-parse HEAD 2>/dev/null || echo "the sources")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # The time comes from the commit, as in any build that is not told one.
@@ -16,8 +18,13 @@ unset SOURCE_DATE_EPOCH
 
 build_package() {
   local folder=$1
-  git clone --quiet --no-checkout "$PWD" "$folder/source"
-  git -C "$folder/source" checkout --quiet --detach "$commit"
+  if [ "$commit" = "the sources" ]; then
+    mkdir -p "$folder/source"
+    tar --create --exclude=./build --exclude=./.git . | tar --extract --directory "$folder/source"
+  else
+    git clone --quiet --no-checkout "$PWD" "$folder/source"
+    git -C "$folder/source" checkout --quiet --detach "$commit"
+  fi
   cmake -S "$folder/source" -B "$folder/build" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR=ON \
     -DBUILD_TESTING=OFF -DPYTAGORAS_BENCH=OFF >/dev/null
   cmake --build "$folder/build" -j"$jobs" >/dev/null
