@@ -5,8 +5,9 @@
 # installed desktop entry and metainfo, reads the manual page, asks the
 # installed program for its version without a display, and starts it from the
 # desktop entry's Exec line on a private X server: its window must appear, and
-# closing it must end the program with exit code 0. Last, two more builds of
-# the last commit must give the same package bytes (test-reproducible.sh).
+# closing it must end the program with exit code 0. Last, another build of
+# the last commit in another folder must give the same package bytes
+# (test-reproducible.sh; two more builds where the checkout has changes).
 #   scripts/test-package.sh build/release
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +20,9 @@ as_root() {
 
 package_dir="$build_dir/package"
 rm -rf "$package_dir"
+# Built first: cpack reads the packaging settings before it builds, and a
+# commit since the last build changes the time they give the package.
+cmake --build "$build_dir" -j"$(nproc)" >/dev/null
 (cd "$build_dir" && cpack -G DEB -B package >/dev/null)
 package=$(ls "$package_dir"/pytagoras_*.deb)
 echo "package: $package"
@@ -72,5 +76,5 @@ scripts/with-x-server.sh bash -c '
   [ "$status" -eq 0 ]
 '
 
-scripts/test-reproducible.sh
+scripts/test-reproducible.sh "$build_dir"
 echo "package test passed"

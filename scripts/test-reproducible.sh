@@ -6,16 +6,15 @@
 # time may reach the package: the times in it are the last commit's.
 # Sources without git history are copied as a tarball would unpack them, with
 # their file times, which then give the time (SourceDateEpoch.cmake).
-#   scripts/test-reproducible.sh
+# Given a build folder whose package test-package.sh has just made from a
+# checkout without changes, that package is the first of the two.
+#   scripts/test-reproducible.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 commit=$(git rev-parse HEAD 2>/dev/null || echo "the sources")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# The time comes from the commit, as in any build that is not told one.
-unset SOURCE_DATE_EPOCH
-
 build_package() {
   local folder=$1
   if [ "$commit" = "the sources" ]; then
@@ -32,7 +31,14 @@ build_package() {
   ls "$folder"/build/package/pytagoras_*.deb
 }
 
-first=$(build_package "$scratch/first")
+reference=${1:-}
+if [ -n "$reference" ] && [ "$commit" != "the sources" ] && [ -z "$(git status --porcelain)" ] &&
+   ls "$reference"/package/pytagoras_*.deb >/dev/null 2>&1; then
+  first=$(ls "$reference"/package/pytagoras_*.deb)
+  echo "first build: $first, of the checkout in $PWD"
+else
+  first=$(build_package "$scratch/first")
+fi
 second=$(build_package "$scratch/second/in/another/place")
 if cmp "$first" "$second"; then
   echo "reproducible: two builds of $commit give the same package ($(sha256sum <"$first" | cut -c1-16)...)"
@@ -40,10 +46,11 @@ if cmp "$first" "$second"; then
 fi
 
 echo "the two builds of $commit differ" >&2
-for package in "$first" "$second"; do
-  dpkg-deb --raw-extract "$package" "$package.d/files"
-  dpkg-deb --verbose --contents "$package" >"$package.d/listing"
+for name in first second; do
+  package=${!name}
+  dpkg-deb --raw-extract "$package" "$scratch/$name.files"
+  dpkg-deb --verbose --contents "$package" >"$scratch/$name.listing"
 done
-diff "$first.d/listing" "$second.d/listing" >&2 || true
-diff -r --brief "$first.d/files" "$second.d/files" >&2 || true
+diff "$scratch/first.listing" "$scratch/second.listing" >&2 || true
+diff -r --brief "$scratch/first.files" "$scratch/second.files" >&2 || true
 exit 1
