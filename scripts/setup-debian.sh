@@ -15,6 +15,7 @@ packages=(
   locales dbus at-spi2-core
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   dpkg-dev file desktop-file-utils appstream librsvg2-bin
+  git lintian man-db scdoc qt6-translations-l10n
   g++-aarch64-linux-gnu qemu-user libc6:arm64
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis unzip
   emscripten nodejs

@@ -3,6 +3,7 @@
 
 #include "guardedapplication.h"
 #include "messagebox.h"
+#include "qttranslations.h"
 
 #include "appcore/apptitle.h"
 #include "appcore/errortext.h"
@@ -99,6 +100,7 @@ TApplication::TApplication(int argc, char** argv)
     m_log.Open(appcore::LogNameFrom(std::span<const char* const>(argv, static_cast<std::size_t>(argc)), m_title));
 
     m_qtApplication = std::make_unique<GuardedApplication>(qtArgumentCount, argv);
+    LoadQtTranslations(*m_qtApplication);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     // A Wayland compositor matches windows to the installed desktop entry,

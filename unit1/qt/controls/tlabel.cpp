@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "unit1/qt/controls/tlabel.h"
 
+#include "appcore/labelcolour.h"
+
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent)
 {
@@ -60,6 +64,30 @@ void TLabel::changeEvent(QEvent* event)
     // the first show sizes the label anyway.
     if (event->type() == QEvent::FontChange && m_shown)
         adjustToCaption();
+}
+
+void TLabel::paintEvent(QPaintEvent* event)
+{
+    const QColor windowText = palette().color(QPalette::WindowText);
+    const appcore::Rgb readable = appcore::LabelTextColour({static_cast<unsigned char>(windowText.red()),
+                                                            static_cast<unsigned char>(windowText.green()),
+                                                            static_cast<unsigned char>(windowText.blue())});
+    const QColor textColour(readable.red, readable.green, readable.blue);
+    // An opaque label (the instruction line) draws on a background of its own
+    // in colours of its own.
+    if (autoFillBackground() || textColour == windowText) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // What QLabel draws for a plain caption without frame, margin or indent,
+    // in the readable colour.
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, textColour);
+    const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = int(QStyle::visualAlignment(direction, alignment())) |
+                      (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), flags, colours, isEnabled(), text(), QPalette::WindowText);
 }
 
 void TLabel::adjustToCaption()

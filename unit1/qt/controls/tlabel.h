@@ -9,6 +9,9 @@
 // measured width and height plus one pixel each, growing to the right and
 // downwards from a fixed top-left corner. An empty caption gives 1 x 1.
 // It sizes itself when first shown and whenever its caption or font changes.
+// A transparent label draws over the window's sky blue in the desktop's
+// window-text colour where that is readable there, in black otherwise
+// (appcore::LabelTextColour).
 class TLabel : public QLabel {
     Q_OBJECT
     // The character (em) height of the label's font in device pixels, so the
@@ -28,6 +31,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void adjustToCaption();
