@@ -16,6 +16,7 @@ packages=(
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   dpkg-dev file desktop-file-utils appstream librsvg2-bin
   g++-aarch64-linux-gnu qemu-user libc6:arm64
+  emscripten nodejs
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
 

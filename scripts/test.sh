@@ -4,7 +4,8 @@
 # every test; the window tests run on a private X server with a window manager.
 # Then the same tests once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Qt-free libraries cross-built for arm64 with
-# their tests under qemu, the fuzzers for a bounded time, and the Debian
+# their tests under qemu and built for WebAssembly with their tests under
+# node, the fuzzers for a bounded time, and the Debian
 # package installed and started. Set PYTAGORAS_QUICK=1 to stop after the
 # first test run.
 set -euo pipefail
@@ -53,6 +54,9 @@ ASAN_OPTIONS=detect_leaks=0 scripts/with-x-server.sh \
 
 echo "== arm64: cross-built, tests under qemu-aarch64"
 scripts/test-arm64.sh "$release_dir"
+
+echo "== web: WebAssembly, tests under node"
+scripts/test-web.sh "$release_dir"
 
 echo "== fuzzing"
 scripts/fuzz.sh "${PYTAGORAS_FUZZ_SECONDS:-60}"

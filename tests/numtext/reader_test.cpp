@@ -214,7 +214,9 @@ TEST(TextToFloat, RaisesOverflowBeyondTheExtendedRange)
         SCOPED_TRACE("text: " + text);
         Extended value;
         EXPECT_THROW(TextToFloat(text, value, kPoint), EOverflow);
+#if defined(FE_INEXACT)  // WebAssembly has no exception flags
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0) << "a flag was left set";
+#endif
     }
 }
 

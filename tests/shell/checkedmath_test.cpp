@@ -25,9 +25,13 @@ class CheckedMath : public ::testing::Test {
 protected:
     void SetUp() override { appcore::SetFloatingPointMode(); }
 
-    static bool faultFlagsClear()
+    // The checked layer leaves the processor's fault flags clear; WebAssembly
+    // has no such flags.
+    static void expectFaultFlagsClear()
     {
-        return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) == 0;
+#if defined(FE_INVALID)
+        EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+#endif
     }
 };
 
@@ -70,7 +74,7 @@ TEST_F(CheckedMath, ComputesInExtendedPrecision)
 TEST_F(CheckedMath, SquareRootOfNegativeNumberIsInvalidOperation)
 {
     EXPECT_THROW(checked::Sqrt(Extended(-1)), EInvalidOp);
-    EXPECT_TRUE(faultFlagsClear());
+    expectFaultFlagsClear();
     EXPECT_EQ(checked::Sqrt(Extended(16)), Extended(4)) << "the next operation is normal";
     EXPECT_TRUE(appcore::SignBit(checked::Sqrt(-Extended(0)))) << "the root of -0 is -0, no error";
 }
@@ -108,7 +112,7 @@ TEST_F(CheckedMath, FaultsThrowTheirErrorAndLeaveTheFlagsClear)
         } catch (const EInterror& error) {
             EXPECT_EQ(error.Message(), row.message);
         }
-        EXPECT_TRUE(faultFlagsClear());
+        expectFaultFlagsClear();
 #if APPCORE_HAS_X87
         // Bit 6 is reserved and always reads as set.
         EXPECT_EQ(appcore::CurrentControlWord() & ~0x0040, appcore::LoadedControlWord);
@@ -130,14 +134,16 @@ TEST_F(CheckedMath, UnderflowIsSilent)
               (appcore::ExtendedBits{0, 0x2AAAAAAAAAAAAAAB}));
     const double denormal = checked::StoreDouble(FromBits(0x3FFF - 1070, 0x8000000000000000));
     EXPECT_EQ(denormal, std::ldexp(1.0, -1070));
-    EXPECT_TRUE(faultFlagsClear());
+    expectFaultFlagsClear();
 }
 
+#if defined(FE_INVALID)
 TEST_F(CheckedMath, FlagsLeftByOtherCodeAreNotBlamedOnTheNextOperation)
 {
     std::feraiseexcept(FE_INVALID | FE_OVERFLOW);
     EXPECT_EQ(checked::Add(kOne, Extended(2)), Extended(3));
 }
+#endif
 
 TEST(ErrorClasses, KeepTheirFamilyAndMessage)
 {
@@ -154,7 +160,11 @@ TEST(ErrorClasses, KeepTheirFamilyAndMessage)
         << "a division by zero is an integer error, not a math error";
     EXPECT_STREQ(EOverflow().ClassName(), "EOverflow");
     EXPECT_STREQ(EConvertError("x").ClassName(), "EConvertError");
+#if defined(__EMSCRIPTEN__)
+    EXPECT_TRUE(EOverflow().BackTrace().empty()) << "WebAssembly cannot read its call stack";
+#else
     EXPECT_FALSE(EOverflow().BackTrace().empty()) << "the place that raised it is recorded";
+#endif
 }
 
 }  // namespace

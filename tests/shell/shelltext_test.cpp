@@ -73,7 +73,11 @@ TEST(TitleFromPath, DropsDirectoryAndLastExtension)
 
 TEST(TitleFromPath, ExecutablePathNamesThisTest)
 {
+#if defined(__EMSCRIPTEN__)
+    EXPECT_EQ(appcore::ExecutablePath(), "") << "a web page is no file, and node is not this program";
+#else
     EXPECT_EQ(appcore::TitleFromPath(appcore::ExecutablePath()), "shell_text_test");
+#endif
 }
 
 class LogName : public ::testing::Test {
@@ -103,6 +107,25 @@ TEST_F(LogName, NoneWithoutArgumentOrVariable)
     EXPECT_EQ(nameFrom({"tri"}), "") << "the variable is named after the title";
     unsetenv("other_debuglog");
 }
+
+#if defined(__EMSCRIPTEN__)
+
+TEST(DebugLog, TheWebPageWritesNoLog)
+{
+    const auto directory = std::filesystem::temp_directory_path() / "debuglog_web";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    {
+        appcore::DebugLog log;
+        log.Open((directory / "run.log").string());
+        EXPECT_FALSE(log.IsOpen());
+        log.WriteLine("goes nowhere");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
+    std::filesystem::remove_all(directory);
+}
+
+#else
 
 std::string readFile(const std::filesystem::path& path)
 {
@@ -284,5 +307,7 @@ TEST_F(DebugLogOnAPipe, AReaderThatHasGoneAwayDoesNotEndTheProgram)
     ASSERT_EQ(sigpending(&pending), 0);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no SIGPIPE left waiting";
 }
+
+#endif
 
 }  // namespace

@@ -18,9 +18,14 @@ std::string TitleFromPath(std::string_view path)
 
 std::string ExecutablePath()
 {
+#if defined(__EMSCRIPTEN__)
+    // A web page is no file (and under node /proc/self/exe names node itself).
+    return {};
+#else
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : path.string();
+#endif
 }
 
 }  // namespace appcore

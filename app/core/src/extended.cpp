@@ -6,6 +6,8 @@
 // its underflow masked.
 #include "appcore/extended.h"
 
+#include "appcore/bitcast.h"
+
 #include <bit>
 #include <utility>
 
@@ -203,7 +205,7 @@ std::uint64_t integerSquareRoot(uint128 n, uint128& remainder)
 
 PortableExtended::PortableExtended(double value)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitCast<std::uint64_t>(value);
     const bool negative = bits >> 63;
     const int field = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & 0xFFFFFFFFFFFFF;
@@ -421,7 +423,7 @@ double ToDouble(PortableExtended a, unsigned& faults)
         break;
     }
     }
-    return std::bit_cast<double>(bits);
+    return BitCast<double>(bits);
 }
 
 PortableExtended Trunc(PortableExtended a)

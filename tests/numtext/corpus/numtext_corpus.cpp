@@ -15,6 +15,7 @@
 //   write HEX          the double with these bits written by FloatToStrF
 //   root HEX HEX       sqrt(a*a + b*b) and sqrt(a*a - b*b) as the calculator
 //                      computes a side, stored as a double and written
+#include "appcore/bitcast.h"
 #include "appcore/checkedmath.h"
 #include "appcore/exceptions.h"
 #include "appcore/extended.h"
@@ -23,7 +24,6 @@
 #include "numtext/numtext.h"
 
 #include <algorithm>
-#include <bit>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -58,7 +58,7 @@ std::string hex(appcore::Extended value)
 // finite values of at least zero.
 std::string stored(double value)
 {
-    std::string line = hex(std::bit_cast<std::uint64_t>(value));
+    std::string line = hex(appcore::BitCast<std::uint64_t>(value));
     if (value == value && value - value == 0)
         line += " \"" + numtext::FloatToStrF(value < 0 ? -value : value, numtext::ffNumber, 10, 2, kPoint) + "\"";
     return line;
@@ -94,10 +94,10 @@ std::string runCase(const std::string& line)
     std::uint64_t b = 0;
     fields >> kind >> std::hex >> a >> b;
     if (kind == "write")
-        return guarded([&] { return stored(std::bit_cast<double>(a)); });
+        return guarded([&] { return stored(appcore::BitCast<double>(a)); });
     if (kind == "root") {
-        const double x = std::bit_cast<double>(a);
-        const double y = std::bit_cast<double>(b);
+        const double x = appcore::BitCast<double>(a);
+        const double y = appcore::BitCast<double>(b);
         std::string result;
         for (bool sum : {true, false}) {
             result += guarded([&] {

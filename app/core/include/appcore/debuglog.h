@@ -2,6 +2,7 @@
 // The diagnostic log: a file, named at start-up, to which every reported
 // error is appended. It never holds the program up: a pipe without a reader,
 // or one whose reader has stopped reading, costs the lines, not the program.
+// The web page has no files: there the log never opens and takes no lines.
 #pragma once
 
 #include <span>
@@ -40,8 +41,8 @@ public:
 private:
     int m_fd = -1;
     // The last line reached the file only in part: the next one starts on a
-    // line of its own.
-    bool m_lineCut = false;
+    // line of its own. Unused where the log is never written (the web page).
+    [[maybe_unused]] bool m_lineCut = false;
 };
 
 }  // namespace appcore

@@ -19,7 +19,8 @@ public:
     const char* what() const noexcept override { return m_message.c_str(); }
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
-    // The return addresses active when the error was created, innermost first.
+    // The return addresses active when the error was created, innermost first;
+    // empty where the program cannot read its call stack (the web page).
     std::span<void* const> BackTrace() const noexcept { return {m_trace.data(), m_depth}; }
 
 private:
