@@ -30,10 +30,14 @@ const errorBox = document.getElementById('ErrorBox');
 const errorText = document.getElementById('ErrorBox-text');
 
 // Narrower than the window (a phone held upright): the whole window scaled
-// down to the width, as the desktop scales it up on a dense screen.
-const clientWidth = Number(form.dataset.clientWidth);
+// down to the width, as the desktop scales it up on a dense screen. The
+// window is as wide as its client area, or as its widest line of text where
+// the browser's serif face runs wider, so that nothing is cut.
+const windowWidth = Math.max(Number(form.dataset.clientWidth),
+  ...[...form.children].map((element) => Math.ceil(element.offsetLeft + element.offsetWidth)));
+form.style.minWidth = `${windowWidth}px`;
 function fitToWidth() {
-  const scale = Math.min(1, document.documentElement.clientWidth / clientWidth);
+  const scale = Math.min(1, document.documentElement.clientWidth / windowWidth);
   form.style.transform = scale < 1 ? `scale(${scale})` : '';
 }
 fitToWidth();
