@@ -16,7 +16,7 @@ packages=(
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   dpkg-dev file desktop-file-utils appstream librsvg2-bin
   g++-aarch64-linux-gnu qemu-user libc6:arm64
-  emscripten nodejs
+  emscripten nodejs chromium chromium-l10n
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
 
@@ -40,6 +40,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The web page's tests get their browser driver from npm. Debian's node comes
+# without npm, a node from elsewhere brings its own.
+if ! command -v npm >/dev/null; then
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
 fi
 
 regenerate=false

@@ -58,7 +58,15 @@ function readText(module, pointer) {
   return decoder.decode(heap.subarray(pointer, end));
 }
 
+// Typed numbers are ASCII: copied byte by byte, which spares the encoder's
+// new buffer (the larger part of a press's time).
 function writeText(module, text, allocate) {
+  if (/^[\0-\x7f]*$/.test(text)) {
+    const pointer = allocate(text.length);
+    const heap = module.HEAPU8;
+    for (let index = 0; index < text.length; index += 1) heap[pointer + index] = text.charCodeAt(index);
+    return pointer;
+  }
   const bytes = encoder.encode(text);
   const pointer = allocate(bytes.length);
   module.HEAPU8.set(bytes, pointer);
