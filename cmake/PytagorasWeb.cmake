@@ -8,8 +8,8 @@
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The tests run in one thread: GoogleTest with threads would make every
-# object use shared memory.
+# The tests run in one thread. A WebAssembly program with threads needs every
+# object built for shared memory, and a page served for it.
 set(gtest_disable_pthreads ON CACHE BOOL "GoogleTest without threads in the WebAssembly build" FORCE)
 
 # emcmake names node with --experimental-wasm-threads, which node 20 rejects.
