@@ -192,6 +192,8 @@ describe('the error box', () => {
     await errorBox(page);
     await page.keyboard.press('Enter');  // Enter chooses OK, and presses nothing else
     await page.waitForFunction(() => !document.querySelector('[role="alertdialog"]').open, { polling: 20 });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done))));
+    assert.equal(await page.$eval('[role="alertdialog"]', (element) => element.open), false);
     assert.equal(await focused(page), 'Prepočítať');
     await solve(page, ['3', '4', '0']);
     assert.equal(await statusText(page), 'Prepona je dlhá: 5,00');
@@ -334,7 +336,12 @@ describe('the window', () => {
     assert.deepEqual(await pixel(470, 345), definition.window.background);
     assert.deepEqual(await pixel(9, 73), byName.Label6.background);
     assert.equal(await page.title(), definition.window.caption);
+    // A long result runs on under the picture, whose opaque square covers it.
+    await solve(page, ['3e30', '4e30', '0']);
+    assert.equal(await statusText(page), `Prepona je dlhá: ${['5', ...Array(10).fill('000')].join(NBSP)},00`);
+    assert.ok(await page.$eval('[role="status"]', (element) => element.getBoundingClientRect().right > 331));
     assert.equal(await page.evaluate(() => document.elementFromPoint(310, 280).tagName), 'IMG');
+    if (shots) await page.screenshot({ path: join(shots, 'long-result.png'), clip: { x: 0, y: 0, width: 480, height: 353 } });
     await page.close();
   });
 
