@@ -182,6 +182,7 @@ describe('the error box', () => {
     // The window behind the box takes no clicks.
     await page.mouse.click(clear.x + clear.width / 2, clear.y + clear.height / 2);
     assert.equal(await secondLeg.evaluate((element) => element.value), 'x');
+    assert.equal(await focused(page), 'OK');
     if (shots) await page.screenshot({ path: join(shots, 'error-box.png') });
     await (await button(page, 'OK')).click();
     await page.waitForFunction(() => !document.querySelector('[role="alertdialog"]').open, { polling: 20 });

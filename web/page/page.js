@@ -125,6 +125,11 @@ function restart() {
   location.reload();
 }
 document.getElementById('ErrorBox-cancel').addEventListener('click', restart);
+// A click beside the buttons (the box's text, or the window behind it) leaves
+// the focus where it is, so Enter still chooses OK.
+errorBox.addEventListener('mousedown', (event) => {
+  if (!event.target.closest('button')) event.preventDefault();
+});
 errorBox.addEventListener('cancel', (event) => {
   event.preventDefault();
   restart();
