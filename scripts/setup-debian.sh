@@ -12,11 +12,12 @@ packages=(
   fonts-liberation2
   xvfb openbox xdotool x11-utils
   weston qt6-wayland
+  chromium chromium-l10n
   locales dbus at-spi2-core
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   dpkg-dev file desktop-file-utils appstream librsvg2-bin
   g++-aarch64-linux-gnu qemu-user libc6:arm64
-  emscripten nodejs chromium chromium-l10n
+  emscripten nodejs
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
 
