@@ -173,6 +173,22 @@ describe('the error box', () => {
     });
   }
 
+  it('holds the whole of a long pasted text, and the calculator goes on', async () => {
+    const page = await openPage(browsers.sk, server.url);
+    const text = '7'.repeat(1 << 18) + 'x';  // the module starts with 1 MB
+    await (await field(page, 0)).evaluate((element, value) => { element.value = value; }, text);
+    await (await button(page, 'Prepočítať')).click();
+    const box = await errorBox(page);
+    assert.equal(await box.evaluate((element) =>
+      document.getElementById(element.getAttribute('aria-describedby')).textContent.split('\n')[0]),
+    `"${text}" is an invalid float.`);
+    await (await button(page, 'OK')).click();
+    await solve(page, ['3', '4', '0']);
+    assert.equal(await statusText(page), 'Prepona je dlhá: 5,00');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   it('is modal, and OK goes on with the focus back on the button', async () => {
     const page = await openPage(browsers.sk, server.url);
     const clear = await (await button(page, 'Znovu')).boundingBox();
