@@ -12,6 +12,7 @@ packages=(
   fonts-liberation2
   xvfb openbox xdotool x11-utils
   weston qt6-wayland
+  chromium chromium-l10n
   locales dbus at-spi2-core
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   dpkg-dev file desktop-file-utils appstream librsvg2-bin
@@ -42,6 +43,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The web page's tests get their browser driver from npm. Debian's node comes
+# without npm, a node from elsewhere brings its own.
+if ! command -v npm >/dev/null; then
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
 fi
 
 regenerate=false

@@ -53,6 +53,9 @@ def load(path):
     root = ET.parse(path).getroot()
     form = root.find("widget")
     tab_order = [t.text for t in root.findall("tabstops/tabstop")]
+    # The handler each control's click is bound to, by name ("Button1Click").
+    clicks = {c.findtext("sender"): c.findtext("slot").removesuffix("()")
+              for c in root.findall("connections/connection") if c.findtext("signal") == "clicked()"}
     position = prop(form, "framePosition")
     geometry = rect(form)
     window = {
@@ -87,6 +90,7 @@ def load(path):
             "background": palette_colour(widget, "Window") if opaque else None,
             "tabOrder": tab_order.index(name) if name in tab_order else -1,
             "picture": picture.removeprefix(":/"),
+            "click": clicks.get(name, ""),
         })
     return window, controls
 

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Builds the calculator's web page from the window definition (the JSON that
+unit1/definition/generate.py writes): every control becomes an absolutely
+placed element at its designed point, in the definition's paint order, with
+its text, font, colours and accessible name; the page's script and style are
+put inline, so the browser needs only the page, the module and the picture.
+
+usage: generate_page.py page DEFINITION.json PAGE_DIR RESOURCES_DIR OUT_DIR
+       generate_page.py worker PAGE_DIR OUT_DIR FILE...
+  page:   writes OUT_DIR/index.html and OUT_DIR/manifest.webmanifest, and
+          copies the picture and the icons into OUT_DIR
+  worker: writes OUT_DIR/sw.js, which caches FILE... (names inside OUT_DIR)
+          under a name that changes whenever one of them does
+"""
+import hashlib
+import html
+import json
+import shutil
+import sys
+from pathlib import Path
+
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def css_rgb(colour):
+    return "rgb(%d %d %d)" % tuple(colour)
+
+
+def attributes(pairs):
+    return "".join(' %s="%s"' % (name, html.escape(str(value), quote=True))
+                   for name, value in pairs if value is not None)
+
+
+def style(rules):
+    return ";".join("%s:%s" % rule for rule in rules)
+
+
+def label_font(control):
+    weight = "bold" if control["bold"] else "normal"
+    # The face by name, then the serif face the browser has.
+    return '%s %dpx "%s",serif' % (weight, control["fontHeight"], control["fontFamily"])
+
+
+def label_html(control, result_line):
+    left, top, _, _ = control["bounds"]
+    rules = [("left", "%dpx" % left), ("top", "%dpx" % top), ("font", label_font(control))]
+    if control["textColour"]:
+        rules.append(("color", css_rgb(control["textColour"])))
+    if control["background"]:
+        rules.append(("background", css_rgb(control["background"])))
+    # The result line is a live region: a screen reader reads each result.
+    role = "status" if control["name"] == result_line else None
+    return "<div%s>%s</div>" % (
+        attributes([("id", control["name"]), ("class", "label"), ("role", role), ("style", style(rules))]),
+        html.escape(control["text"]))
+
+
+def image_html(control, resources):
+    left, top, width, height = control["bounds"]
+    picture = Path(control["picture"])
+    double = picture.with_name(picture.stem + "@2x" + picture.suffix)
+    srcset = "%s 2x" % double if (resources / double).exists() else None
+    description_id = control["name"] + "-description" if control["accessibleDescription"] else None
+    # Drawn at the control's top-left corner in its natural size; the rest of
+    # the control shows the window behind it.
+    natural_width, natural_height = png_size(resources / picture)
+    image = "<img%s>" % attributes([
+        ("src", str(picture)), ("srcset", srcset), ("width", natural_width), ("height", natural_height),
+        ("alt", control["accessibleName"]), ("aria-describedby", description_id), ("draggable", "false")])
+    description = ('<span id="%s" hidden>%s</span>' % (description_id, html.escape(control["accessibleDescription"]))
+                   if description_id else "")
+    rules = [("left", "%dpx" % left), ("top", "%dpx" % top), ("width", "%dpx" % width), ("height", "%dpx" % height)]
+    return "<div%s>%s%s</div>" % (
+        attributes([("id", control["name"]), ("class", "image"), ("style", style(rules))]), image, description)
+
+
+def png_size(path):
+    header = path.read_bytes()[:24]
+    if header[:8] != b"\x89PNG\r\n\x1a\n":
+        raise SystemExit("%s is no PNG file" % path)
+    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+
+
+def label_for(control, controls):
+    """The label whose text names the control, so the two stay one text."""
+    for other in controls:
+        if other["kind"] == "Label" and other["text"] == control["accessibleName"]:
+            return other["name"]
+    return None
+
+
+def edit_html(control, controls, first):
+    left, top, width, _ = control["bounds"]
+    labelled_by = label_for(control, controls)
+    return "<input%s>" % attributes([
+        ("id", control["name"]), ("class", "edit"), ("type", "text"),
+        ("aria-labelledby", labelled_by),
+        ("aria-label", None if labelled_by else control["accessibleName"] or None),
+        ("autocomplete", "off"), ("autocapitalize", "off"), ("spellcheck", "false"),
+        ("autofocus", "" if first else None),
+        ("style", style([("left", "%dpx" % left), ("top", "%dpx" % top), ("width", "%dpx" % width)]))])
+
+
+def button_html(control):
+    left, top, width, height = control["bounds"]
+    rules = [("left", "%dpx" % left), ("top", "%dpx" % top), ("width", "%dpx" % width), ("height", "%dpx" % height)]
+    return "<button%s>%s</button>" % (
+        attributes([("id", control["name"]), ("class", "button"), ("type", "button"),
+                    ("aria-label", control["accessibleName"] or None),
+                    ("data-click", control["click"] or None), ("style", style(rules))]),
+        html.escape(control["text"]))
+
+
+def form_html(definition, resources, result_line):
+    controls = definition["controls"]
+    drawn, focusable = [], []
+    for control in controls:
+        kind = control["kind"]
+        if kind == "Label":
+            drawn.append(label_html(control, result_line))
+        elif kind == "Image":
+            drawn.append(image_html(control, resources))
+        else:
+            focusable.append(control)
+    # Fields and buttons lie above every drawn element, and the page's order
+    # of them is the tab order.
+    focusable.sort(key=lambda c: c["tabOrder"])
+    stops = [c for c in focusable if c["tabOrder"] >= 0]
+    elements = []
+    for control in focusable:
+        if control["kind"] == "Edit":
+            elements.append(edit_html(control, controls, stops and control is stops[0]))
+        else:
+            elements.append(button_html(control))
+    return "\n".join(drawn + elements)
+
+
+def write_page(definition_path, page_dir, resources, out_dir):
+    definition = json.loads(definition_path.read_text(encoding="utf-8"))
+    window = definition["window"]
+    out_dir.mkdir(parents=True, exist_ok=True)
+
+    template = (page_dir / "index.html").read_text(encoding="utf-8")
+    description = window["accessibleDescription"]
+    values = {
+        "caption": html.escape(window["caption"]),
+        "description": html.escape(description),
+        "background": css_rgb(window["background"]),
+        "width": "%dpx" % window["clientWidth"],
+        "height": "%dpx" % window["clientHeight"],
+        "client_width": str(window["clientWidth"]),
+        "controls": form_html(definition, resources, "Label4"),
+        "style": (page_dir / "page.css").read_text(encoding="utf-8"),
+        "script": (page_dir / "page.js").read_text(encoding="utf-8"),
+    }
+    page = template
+    for key, value in values.items():
+        page = page.replace("{{%s}}" % key, value)
+    if "{{" in page:
+        raise SystemExit("index.html names a value the definition does not give: " + page[page.index("{{"):][:40])
+    (out_dir / "index.html").write_text(page, encoding="utf-8")
+
+    icons = [{"src": "icons/mainicon-%d.png" % size, "sizes": "%dx%d" % (size, size), "type": "image/png"}
+             for size in ICON_SIZES]
+    icons.append({"src": "icons/mainicon.svg", "sizes": "any", "type": "image/svg+xml"})
+    manifest = {
+        "name": window["caption"],
+        "short_name": "Pytagoras",
+        "description": description,
+        "lang": "sk",
+        "dir": "ltr",
+        "start_url": "./",
+        "scope": "./",
+        "display": "standalone",
+        "background_color": "#%02x%02x%02x" % tuple(window["background"]),
+        "theme_color": "#%02x%02x%02x" % tuple(window["background"]),
+        "icons": icons,
+    }
+    (out_dir / "manifest.webmanifest").write_text(json.dumps(manifest, ensure_ascii=False, indent=1) + "\n",
+                                                  encoding="utf-8")
+
+    (out_dir / "icons").mkdir(exist_ok=True)
+    for size in ICON_SIZES:
+        shutil.copyfile(resources / "icons" / ("mainicon-%d.png" % size), out_dir / "icons" / ("mainicon-%d.png" % size))
+    shutil.copyfile(resources / "mainicon.svg", out_dir / "icons" / "mainicon.svg")
+    for control in definition["controls"]:
+        if control["picture"]:
+            picture = Path(control["picture"])
+            for name in (picture, picture.with_name(picture.stem + "@2x" + picture.suffix)):
+                if (resources / name).exists():
+                    shutil.copyfile(resources / name, out_dir / name)
+
+
+def write_worker(page_dir, out_dir, files):
+    digest = hashlib.sha256()
+    for name in sorted(files):
+        digest.update(name.encode() + b"\0" + (out_dir / name).read_bytes())
+    worker = (page_dir / "sw.js").read_text(encoding="utf-8")
+    worker = worker.replace("{{cache}}", "pytagoras-" + digest.hexdigest()[:16])
+    worker = worker.replace("{{files}}", json.dumps(["./"] + sorted(files)))
+    (out_dir / "sw.js").write_text(worker, encoding="utf-8")
+
+
+def main():
+    if len(sys.argv) == 6 and sys.argv[1] == "page":
+        write_page(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
+    elif len(sys.argv) >= 4 and sys.argv[1] == "worker":
+        write_worker(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[4:])
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
