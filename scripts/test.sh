@@ -5,7 +5,8 @@
 # Then the same tests once more with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the Qt-free libraries cross-built for arm64 with
 # their tests under qemu, for Windows with their tests under Wine and for
-# WebAssembly with their tests under node, the fuzzers for a bounded time,
+# WebAssembly with their tests under node and the web page in headless
+# Chromium, the fuzzers for a bounded time,
 # and the Debian package installed and started. Set PYTAGORAS_QUICK=1 to stop
 # after the first test run.
 set -euo pipefail
@@ -60,6 +61,9 @@ scripts/test-windows.sh "$release_dir"
 
 echo "== web: WebAssembly, tests under node"
 scripts/test-web.sh "$release_dir"
+
+echo "== web page: built with emscripten, driven in headless Chromium"
+scripts/test-web-page.sh
 
 echo "== fuzzing"
 scripts/fuzz.sh "${PYTAGORAS_FUZZ_SECONDS:-60}"
