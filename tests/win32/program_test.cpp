@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 
 using namespace desktop;
 
@@ -410,7 +411,12 @@ TEST_F(ProgramTest, LongResultRunsUnderThePicture)
     };
     const RECT underSquare = band(292, 329);
     const RECT rightOfSquare = band(332, 419);
-    const auto squareBefore = ScreenPixels(underSquare);
+    // Once the first paint has settled.
+    std::vector<COLORREF> squareBefore;
+    ASSERT_TRUE(WaitFor([&] {
+        auto now = ScreenPixels(underSquare);
+        return std::exchange(squareBefore, now) == now;
+    }));
     const auto rightBefore = ScreenPixels(rightOfSquare);
     typeSides(L"1e30", L"1e30", L"0");
     Click(m_button1);
