@@ -59,6 +59,9 @@ scripts/test-arm64.sh "$release_dir"
 echo "== Windows: cross-built with MinGW-w64, tests under Wine"
 scripts/test-windows.sh "$release_dir"
 
+echo "== Windows program: pytagoras.exe driven under Wine"
+scripts/test-windows-gui.sh
+
 echo "== web: WebAssembly, tests under node"
 scripts/test-web.sh "$release_dir"
 

@@ -3,7 +3,6 @@
 
 #include <wincodec.h>
 
-#include <cstring>
 #include <thread>
 
 namespace desktop {
@@ -231,6 +230,14 @@ HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstri
     return search.found;
 }
 
+HWND DescendantWithId(HWND parent, int id)
+{
+    for (HWND child : Descendants(parent))
+        if (GetDlgCtrlID(child) == id && CompareStringOrdinal(ClassName(child).c_str(), -1, L"Button", -1, TRUE) == CSTR_EQUAL)
+            return child;
+    return nullptr;
+}
+
 HWND FocusOf(HWND window)
 {
     GUITHREADINFO info{};
@@ -292,21 +299,6 @@ void PressKey(WORD key, std::initializer_list<WORD> modifiers)
         inputs.push_back(keyInput(*modifier, true));
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     settle();
-}
-
-void SetClipboardText(const std::wstring& text)
-{
-    if (!OpenClipboard(nullptr))
-        return;
-    EmptyClipboard();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-        GlobalUnlock(memory);
-        if (!SetClipboardData(CF_UNICODETEXT, memory))
-            GlobalFree(memory);
-    }
-    CloseClipboard();
 }
 
 RECT WorkArea(HWND window)

@@ -57,6 +57,10 @@ std::vector<HWND> Descendants(HWND parent);
 // The first descendant of a class whose text is text, or null.
 HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstring& text);
 
+// The first button among the descendants with the control id (IDOK,
+// IDCANCEL), or null.
+HWND DescendantWithId(HWND parent, int id);
+
 // The window with the keyboard focus in the thread that owns window.
 HWND FocusOf(HWND window);
 
@@ -68,8 +72,6 @@ void TypeText(const std::wstring& text);
 // A key pressed and released with the given modifier keys (VK_SHIFT,
 // VK_CONTROL, VK_MENU) held.
 void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
-// Puts a text on the clipboard, for a paste.
-void SetClipboardText(const std::wstring& text);
 
 // The work area of the monitor that shows window.
 RECT WorkArea(HWND window);

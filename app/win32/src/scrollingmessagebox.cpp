@@ -87,7 +87,7 @@ ScrollingMessageBox::ScrollingMessageBox(HWND owner, const std::wstring& text, c
                       WS_EX_CLIENTEDGE, -1);
     SendMessageW(m_text, EM_SETLIMITTEXT, 0, 0);  // no limit: the text may be a megabyte paste
     SetWindowTextW(m_text, text.c_str());
-    m_ok = addChild(L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, IDOK);
+    m_ok = addChild(L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, IDOK);
     if (flags & MessageBoxFlags::OkCancel)
         m_cancel = addChild(L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL);
 
