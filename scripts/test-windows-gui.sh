@@ -3,7 +3,9 @@
 # The Windows program itself: pytagoras.exe cross-built with its Win32 window,
 # then driven under Wine on a private X server by a test program of ours
 # (tests/win32): the locales, the error box, the exit codes, the layout at
-# 96 and 192 DPI. One Wine server is kept for the whole stage.
+# 96 and 192 DPI; then the installer and the .zip as a user meets them
+# (scripts/test-windows-installer.sh). One Wine server is kept for the whole
+# stage.
 #   scripts/test-windows-gui.sh
 # scripts/setup-debian.sh installs MinGW-w64, Wine and Xvfb.
 set -euo pipefail
@@ -12,7 +14,8 @@ dir=build/win-gui
 
 cmake -S . -B "$dir" --toolchain cmake/x86_64-w64-mingw32.cmake \
   -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR=ON >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target pytagoras win32_program_test
+# Everything: the installer packs what the whole build installs.
+cmake --build "$dir" -j"$(nproc)"
 exe="$dir/app/win32/pytagoras.exe"
 # One file with nothing beside it: only system DLLs are imported.
 if x86_64-w64-mingw32-objdump -p "$exe" | grep -i 'DLL Name' | grep -Ei 'libstdc|libgcc|winpthread|mingw|qt'; then
@@ -22,4 +25,7 @@ fi
 # One X server for the whole stage, started before the Wine server whose
 # desktop it shows; large enough for the window at 192 DPI at its place.
 XVFB_SCREEN=2560x1600x24 scripts/with-x-server.sh \
-  scripts/with-wine.sh ctest --test-dir "$dir" --output-on-failure -L wine
+  scripts/with-wine.sh bash -c '
+    set -e
+    ctest --test-dir "$1" --output-on-failure -L wine
+    scripts/test-windows-installer.sh "$1"' stage "$dir"

@@ -5,20 +5,18 @@
 // the same points with the same texts, fonts and colours.
 #pragma once
 
+#include "appcore/labelcolour.h"
+
 #include <array>
-#include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 namespace unit1 {
 
-struct Rgb {
-    std::uint8_t red;
-    std::uint8_t green;
-    std::uint8_t blue;
-
-    friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
-};
+// The program's one colour type: the rule for the labels' text colour
+// (appcore/labelcolour.h) takes and gives it too.
+using Rgb = appcore::Rgb;
 
 enum class ControlKind { Edit, Button, Label, Image };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "unit1/win32/controls/tlabel.h"
 
+#include "appcore/labelcolour.h"
+
 #include "unit1/win32/controls/subclass.h"
 
 #include "appshell/dpi.h"
@@ -18,6 +20,16 @@ constexpr UINT kTextFormat = DT_LEFT | DT_TOP | DT_EXPANDTABS;
 COLORREF toColorRef(const unit1::Rgb& colour)
 {
     return RGB(colour.red, colour.green, colour.blue);
+}
+
+// The colour a label without one of its own draws in: the desktop's window
+// text where it reads on the sky blue, black where a dark or high-contrast
+// scheme's light text would not.
+COLORREF labelTextColour()
+{
+    const COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
+    return toColorRef(appcore::LabelTextColour(
+        {GetRValue(windowText), GetGValue(windowText), GetBValue(windowText)}));
 }
 
 std::wstring windowText(HWND window)
@@ -111,7 +123,7 @@ void TLabel::Draw(HDC dc) const
         FillRect(dc, &bounds, m_background.get());
     const ScopedSelectObject font(dc, m_font.get());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, m_definition->textColour ? toColorRef(*m_definition->textColour) : GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, m_definition->textColour ? toColorRef(*m_definition->textColour) : labelTextColour());
     const std::wstring caption = windowText(m_window);
     // Without DT_NOCLIP: the label paints only inside its own rectangle.
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &bounds, kTextFormat);
