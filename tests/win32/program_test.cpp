@@ -188,12 +188,25 @@ std::string listControls(HWND box)
     return list;
 }
 
-// Whether the box shows the whole text in one of its controls.
+// The text without its line breaks: a box may break a long line anywhere.
+std::wstring withoutLineBreaks(std::wstring text)
+{
+    std::erase_if(text, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
+    return text;
+}
+
+// Whether the box shows the whole text in one of its controls, with the
+// text's own line breaks where they are.
 bool boxShows(HWND box, const std::wstring& text)
 {
-    for (HWND child : Descendants(box))
-        if (Text(child).find(text) != std::wstring::npos)
+    const std::wstring whole = withoutLineBreaks(text);
+    for (HWND child : Descendants(box)) {
+        const std::wstring shown = Text(child);
+        if (shown.find(text) != std::wstring::npos)
             return true;
+        if (withoutLineBreaks(shown).find(whole) != std::wstring::npos)
+            return true;
+    }
     return false;
 }
 
@@ -315,7 +328,7 @@ TEST_P(LongMessage, KeepsTheButtonsOnTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, LongMessage,
-                         testing::Values(LongTextRow{"words", words(6000)},
+                         testing::Values(LongTextRow{"words", words(60000)},
                                          // a word wider than the screen: the task dialog would not break it
                                          LongTextRow{"oneWord", std::wstring(3000, L'7') + L"x"}),
                          [](const auto& info) { return std::string(info.param.what); });

@@ -33,6 +33,7 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    std::wstring breakLines(const std::wstring& text, int width) const;
     HWND addChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id);
     void layOut();
 
@@ -67,7 +68,7 @@ ScrollingMessageBox::ScrollingMessageBox(HWND owner, const std::wstring& text, c
     : m_owner(owner)
 {
     registerClass();
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     m_window = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, caption.c_str(), style, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
@@ -83,10 +84,13 @@ ScrollingMessageBox::ScrollingMessageBox(HWND owner, const std::wstring& text, c
         m_icon = addChild(L"STATIC", nullptr, SS_ICON, 0, -1);
         SendMessageW(m_icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
     }
-    m_text = addChild(L"EDIT", nullptr, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
+    // The lines are broken here rather than by the edit control, whose own
+    // breaking measures the rest of a paragraph for every line: minutes for
+    // a long paragraph.
+    m_text = addChild(L"EDIT", nullptr,
+                      ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
                       WS_EX_CLIENTEDGE, -1);
     SendMessageW(m_text, EM_SETLIMITTEXT, 0, 0);  // no limit: the text may be a megabyte paste
-    SetWindowTextW(m_text, text.c_str());
     m_ok = addChild(L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, IDOK);
     if (flags & MessageBoxFlags::OkCancel)
         m_cancel = addChild(L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL);
@@ -101,6 +105,56 @@ ScrollingMessageBox::ScrollingMessageBox(HWND owner, const std::wstring& text, c
     SetWindowPos(m_window, nullptr, work.left + (work.right - work.left - width) / 2,
                  work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     layOut();
+    RECT textArea{};
+    SendMessageW(m_text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&textArea));
+    const int lineWidth = textArea.right - textArea.left - GetSystemMetrics(SM_CXVSCROLL);
+    SetWindowTextW(m_text, breakLines(text, lineWidth).c_str());
+}
+
+// The text with a line break (CR LF) wherever a line would be wider than
+// width in the box's font: at the last space that fits, or inside a word
+// wider than a line. Every character of the text stays, in order; a space
+// at which a line breaks is kept at the end of its line.
+std::wstring ScrollingMessageBox::breakLines(const std::wstring& text, int width) const
+{
+    // No line of the box holds more characters than this, so measuring more
+    // of a paragraph at a time gains nothing.
+    constexpr int kLongestLine = 1024;
+    const ScopedWindowDc dc(m_text);
+    const ScopedSelectObject font(dc.get(), m_font.get());
+    std::wstring result;
+    result.reserve(text.size() + text.size() / 32);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(L"\r\n", start);
+        const std::size_t paragraphEnd = end == std::wstring::npos ? text.size() : end;
+        std::size_t line = start;
+        while (paragraphEnd - line > 0) {
+            const int length = static_cast<int>(std::min<std::size_t>(paragraphEnd - line, kLongestLine));
+            int fit = 0;
+            SIZE size{};
+            GetTextExtentExPointW(dc.get(), text.data() + line, length, std::max(width, 1), &fit, nullptr, &size);
+            std::size_t take = static_cast<std::size_t>(std::max(fit, 1));
+            if (line + take < paragraphEnd) {
+                // Back to just after the last space that fits, if there is one.
+                const std::size_t space = text.rfind(L' ', line + take);
+                if (space != std::wstring::npos && space >= line && space + 1 > line)
+                    take = space + 1 - line;
+                // Never between the halves of a surrogate pair.
+                else if (IS_HIGH_SURROGATE(text[line + take - 1]) && take > 1)
+                    --take;
+            }
+            result.append(text, line, take);
+            line += take;
+            if (line < paragraphEnd)
+                result += L"\r\n";
+        }
+        if (end == std::wstring::npos)
+            break;
+        result += L"\r\n";
+        start = end + 2;
+    }
+    return result;
 }
 
 ScrollingMessageBox::~ScrollingMessageBox()
