@@ -73,7 +73,7 @@ cmake -S . -B "$build_dir" --toolchain cmake/aarch64-linux-gnu.cmake \
   -DPYTAGORAS_ARM64_SYSROOT="$root" \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/"$(gcc -print-multiarch)"/cmake >/dev/null
 cmake --build "$build_dir" -j"$jobs" --target pytagoras
-file "$build_dir/app/pytagoras" | grep -q 'ARM aarch64' ||
+file "$build_dir/app/qt/pytagoras" | grep -q 'ARM aarch64' ||
   { echo "the program is not an arm64 program" >&2; exit 1; }
 
 echo "== arm64 package"

@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build build -j"$(nproc)" --target pytagoras
-exec build/app/pytagoras "$@"
+exec build/app/qt/pytagoras "$@"

@@ -3,7 +3,7 @@
 # Runs a command on a private X server (Xvfb) with the openbox window manager,
 # and stops both afterwards. Window placement and frames need a window manager.
 #   scripts/with-x-server.sh ctest --test-dir build
-#   scripts/with-x-server.sh --xft-dpi 192 build/release/app/pytagoras
+#   scripts/with-x-server.sh --xft-dpi 192 build/release/app/qt/pytagoras
 # --xft-dpi sets the desktop's resolution as a desktop does, through the X
 # resource Xft.dpi (96 is scale 1, 192 is scale 2). XVFB_SCREEN sets the
 # screen's size and depth.
