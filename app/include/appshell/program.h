@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <span>
 
+// One for every front end: each gives its own TApplication and
+// LoadLocaleSettings under the same names (app/qt, app/win32).
+//
 // The start-up of the subsystems in their order, then the main routine:
 // Initialize, CreateForm with the main window's class and reference, Run.
 // Returns the process's exit code: 0 after a normal end, 217 after an error
