@@ -6,6 +6,7 @@
 #include "qttranslations.h"
 
 #include "appcore/apptitle.h"
+#include "appcore/errorreport.h"
 #include "appcore/errortext.h"
 #include "appcore/exceptions.h"
 #include "appcore/freedmemory.h"
@@ -27,34 +28,6 @@ namespace {
 // Qt is handed only the program's name, so that it reads none of the
 // arguments: they are the program's own.
 int qtArgumentCount = 1;
-
-// The message of the error being handled, and its back trace when it is one
-// of ours.
-struct CaughtError {
-    std::string className;
-    std::string message;
-    std::span<void* const> backTrace;
-};
-
-CaughtError describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return {e.ClassName(), e.Message(), e.BackTrace()};
-    } catch (const std::exception& e) {
-        return {"std::exception", e.what(), {}};
-    } catch (...) {
-        return {"unknown", "Unknown error", {}};
-    }
-}
-
-std::string addressLine(void* address)
-{
-    char line[32];
-    std::snprintf(line, sizeof line, "  $%016llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address)));
-    return line;
-}
 
 // Ends the loop when the main window closes: closing it is the way to end the
 // program.
@@ -152,27 +125,19 @@ void TApplication::Terminate()
     QCoreApplication::exit(0);
 }
 
-void TApplication::logError(std::string_view firstLine, std::span<void* const> backTrace)
-{
-    m_log.WriteLine(firstLine);
-    m_log.WriteLine("  Stack trace:");
-    for (void* address : backTrace)
-        m_log.WriteLine(addressLine(address));
-}
-
 void TApplication::HandleException(QObject* /*sender*/) noexcept
 {
     const std::exception_ptr error = std::current_exception();
     if (!error)
         return;
-    const CaughtError caught = describe(error);
+    const appcore::CaughtError caught = appcore::DescribeError(error);
     if (m_handlingError) {
-        logError("TApplication.HandleException: there was another exception during showing the first exception",
+        appcore::LogError(m_log, "TApplication.HandleException: there was another exception during showing the first exception",
                  caught.backTrace);
         std::_Exit(0);
     }
     m_handlingError = true;
-    logError("TApplication.HandleException " + caught.message, caught.backTrace);
+    appcore::LogError(m_log, "TApplication.HandleException " + caught.message, caught.backTrace);
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     try {
@@ -229,7 +194,7 @@ int TApplication::ExceptionOccurred() noexcept
     if (m_ending || m_inExceptionOccurred)
         return 0;
     m_inExceptionOccurred = true;
-    const CaughtError error = describe(std::current_exception());
+    const appcore::CaughtError error = appcore::DescribeError(std::current_exception());
     m_log.WriteLine("Exception class: " + error.className);
     m_log.WriteLine("Message: " + error.message);
     HandleException(nullptr);

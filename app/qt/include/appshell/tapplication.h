@@ -71,7 +71,6 @@ private:
     void adoptForm(QWidget* form);
     void endProgram();
     void applyIcon();
-    void logError(std::string_view firstLine, std::span<void* const> backTrace);
 
     std::unique_ptr<QApplication> m_qtApplication;
     std::vector<std::unique_ptr<QWidget>> m_forms;

@@ -67,7 +67,6 @@ private:
     void adoptForm(std::unique_ptr<TForm> form);
     void handleMessages();
     void endProgram() noexcept;
-    void logError(std::string_view firstLine, std::span<void* const> backTrace);
 
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm* m_mainForm = nullptr;
