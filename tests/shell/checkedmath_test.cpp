@@ -14,8 +14,6 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#else
-#include <thread>
 #endif
 
 using appcore::Bits;
@@ -64,14 +62,13 @@ TEST_F(CheckedMath, RoundsToA64BitSignificandTiesToEven)
               (appcore::ExtendedBits{0x3FFF, 0x8000000000000002}));
 }
 
-// The web build runs on the browser's one thread and makes none of its own.
-#if !defined(__EMSCRIPTEN__)
+// Windows starts a thread made by CreateThread with the x87 at 53 bits, so a
+// thread that computes must set the mode first; elsewhere a new thread takes
+// its creator's mode.
+#if defined(_WIN32)
 
-// Runs work on a thread of the system's own making: on Windows one from
-// CreateThread, which starts with the system's default precision of 53 bits.
 void runOnNewThread(const std::function<void()>& work)
 {
-#if defined(_WIN32)
     const auto start = [](void* argument) -> DWORD {
         (*static_cast<const std::function<void()>*>(argument))();
         return 0;
@@ -80,9 +77,6 @@ void runOnNewThread(const std::function<void()>& work)
     ASSERT_NE(thread, nullptr);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
-#else
-    std::thread(work).join();
-#endif
 }
 
 TEST(FloatingPointMode, ANewThreadComputesInExtendedPrecisionOnceItSetsTheMode)
