@@ -53,9 +53,11 @@ TEST(ErrorReport, LogsTheLineTheTraceHeadingAndOneLinePerAddress)
         void* const trace[] = {reinterpret_cast<void*>(0x401000), reinterpret_cast<void*>(0x7fff12345678)};
         appcore::LogError(log, "TApplication.HandleException boom", trace);
     }
-    std::ifstream in(file);
     std::stringstream text;
-    text << in.rdbuf();
+    {
+        std::ifstream in(file);  // closed before the folder goes: Windows keeps open files
+        text << in.rdbuf();
+    }
     EXPECT_EQ(text.str(),
               "TApplication.HandleException boom\n"
               "  Stack trace:\n"
