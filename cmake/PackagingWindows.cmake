@@ -1,11 +1,14 @@
 # SPDX-License-Identifier: MIT
 # The Windows packages of the program, both from the install tree, in which
 # pytagoras.exe stands alone at the top (install(... DESTINATION .)):
-#   cpack -G NSIS   an installer (Debian's nsis): Program Files, a Start-menu
-#                   shortcut, an uninstaller and an entry in the installed
-#                   programs; /S installs and uninstalls silently
+#   cpack -G NSIS   an installer (Debian's nsis) in Slovak: Program Files, a
+#                   Start-menu folder, an uninstaller and an entry in the
+#                   installed programs; /S installs and uninstalls silently
 #   cpack -G ZIP    a .zip holding the single .exe, for use without installing
-# CPack's own NSIS template does all of it; only these settings are ours.
+# The installer's script is the project's own, packaging/windows/
+# NSIS.template.in (CPack takes a template of that name from its module
+# path): it replaces an installation in place and only once the new program
+# is written, and asks to close a running program instead of half-installing.
 set(CPACK_GENERATOR "NSIS;ZIP")
 set(CPACK_PACKAGE_NAME pytagoras)
 set(CPACK_PACKAGE_VENDOR "Pytagoras developers")
@@ -15,38 +18,20 @@ set(CPACK_STRIP_FILES ON)
 # The .zip holds the .exe itself, not a folder around it.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 
+set(CPACK_MODULE_PATH "${PROJECT_SOURCE_DIR}/packaging/windows")
+set(CPACK_PYTAGORAS_INSTALLER_DIR "${PROJECT_SOURCE_DIR}/packaging/windows")
+# The folder under Program Files, and the key of the installed-programs entry:
+# without a version in it, so a newer installer finds the installation.
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Pytagoras)
-# Without a version in it, so a newer installer finds and replaces the older
-# installation instead of installing beside it.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Pytagoras)
+# The product's one name: the installer, its entry, the Start-menu folder and
+# shortcut, and the .exe's version resource (resources/pytagoras.rc.in).
 set(CPACK_NSIS_DISPLAY_NAME "Pytagorova Veta Dorvan")
-set(CPACK_NSIS_PACKAGE_NAME "Pytagorova Veta Dorvan")
-# The Start-menu shortcut and the installed-programs entry's icon: the
-# program and the icon in it.
-set(CPACK_PACKAGE_EXECUTABLES pytagoras "Pytagorova Veta Dorvan")
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# The installed program, whose icon the entry shows.
 set(CPACK_NSIS_INSTALLED_ICON_NAME pytagoras.exe)
-# The installer and the uninstaller show the program's icon, as packed for
-# the .exe by resources/CMakeLists.txt.
+# The installer and uninstaller show the program's icon, as packed for the
+# .exe by resources/CMakeLists.txt.
 set(CPACK_NSIS_MUI_ICON "${CMAKE_BINARY_DIR}/resources/mainicon.ico")
 set(CPACK_NSIS_MUI_UNIICON "${CMAKE_BINARY_DIR}/resources/mainicon.ico")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-# The program carries no licence text of its own to show; CPack's stand-in
-# text would only mislead.
-set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
-
-# A 64-bit installer for a 64-bit program: it runs where only 64-bit Windows
-# programs run (wine64 alone), installs into the 64-bit Program Files and
-# writes the uninstall entry in the registry's 64-bit view, where Windows
-# lists installed programs. CPack knows this only for Visual Studio builds.
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-# (makensis -XTarget would do the same, but CPack breaks that argument up.)
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-
-# CPack's uninstaller removes the installation's own key under the vendor's
-# but leaves the vendor's key behind, empty; this runs after that removal.
-set(CPACK_NSIS_DELETE_ICONS_EXTRA
-  "DeleteRegKey /ifempty SHCTX \\\"Software\\\\${CPACK_PACKAGE_VENDOR}\\\"")
 
 include(CPack)

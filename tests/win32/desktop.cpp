@@ -309,10 +309,11 @@ RECT WorkArea(HWND window)
     return monitor.rcWork;
 }
 
-bool SaveScreenshot(const std::wstring& path)
+bool SaveScreenshot(const std::wstring& path, std::optional<RECT> area)
 {
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const RECT shot = area.value_or(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    const int width = shot.right - shot.left;
+    const int height = shot.bottom - shot.top;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -324,7 +325,7 @@ bool SaveScreenshot(const std::wstring& path)
     const HDC memory = CreateCompatibleDC(screen);
     const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     const HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, screen, shot.left, shot.top, SRCCOPY);
     GdiFlush();
 
     bool saved = false;

@@ -79,8 +79,8 @@ RECT WorkArea(HWND window);
 // The colours of a rectangle of the screen, row by row.
 std::vector<COLORREF> ScreenPixels(const RECT& rect);
 
-// Saves the whole screen as a PNG file.
-bool SaveScreenshot(const std::wstring& path);
+// Saves the whole screen, or the part of it in area, as a PNG file.
+bool SaveScreenshot(const std::wstring& path, std::optional<RECT> area = std::nullopt);
 
 // UTF-8 <-> UTF-16 for messages and definitions.
 std::wstring Wide(std::string_view utf8);
