@@ -70,6 +70,44 @@ TEST(ErrorBoxText, HeaderExampleHolds)
               "Floating point overflow.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.");
 }
 
+// What the box shows of the field's text: set apart for direction, by
+// U+2068 and U+2069, when it holds a character that may read right to left,
+// and otherwise exactly the message.
+TEST(ErrorBoxText, IsolatesAQuotedTextThatMayReadRightToLeft)
+{
+    struct Row {
+        const char* what;
+        std::string message;
+        std::string shown;  // the box text as shown, before its fixed lines
+    };
+    const std::string fsi = "\u2068";
+    const std::string pdi = "\u2069";
+    const Row rows[] = {
+        {"right-to-left override", "\"123\u202e\" is an invalid float", "\"" + fsi + "123\u202e" + pdi + "\" is an invalid float."},
+        {"Hebrew", "\"\u05d0\u05d1 12\" is an invalid float", "\"" + fsi + "\u05d0\u05d1 12" + pdi + "\" is an invalid float."},
+        {"Arabic-Indic digits", "\"\u0663\" is an invalid float", "\"" + fsi + "\u0663" + pdi + "\" is an invalid float."},
+        {"left-to-right mark", "\"1\u200e\" is an invalid float", "\"" + fsi + "1\u200e" + pdi + "\" is an invalid float."},
+        {"first right-to-left block", "\"\u0590\" is an invalid float", "\"" + fsi + "\u0590" + pdi + "\" is an invalid float."},
+        {"quotation marks inside", "\"\"\u05d0\"b\" is an invalid float", "\"" + fsi + "\"\u05d0\"b" + pdi + "\" is an invalid float."},
+        {"the fixed lines typed into the field",
+         "\"\u05d0.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.\" is an invalid float",
+         "\"" + fsi + "\u05d0.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program." + pdi +
+             "\" is an invalid float."},
+        // Left to right in any case: shown as the message is.
+        {"digits", "\"12,5x\" is an invalid float", "\"12,5x\" is an invalid float."},
+        {"Slovak and Armenian", "\"d\u013a\u017eka \u058f\" is an invalid float", "\"d\u013a\u017eka \u058f\" is an invalid float."},
+        {"nothing quoted", "Invalid floating point operation", "Invalid floating point operation."},
+        {"one quotation mark", "\"\u05d0 is an invalid float", "\"\u05d0 is an invalid float."},
+        {"empty quotation", "\"\" is an invalid float", "\"\" is an invalid float."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(appcore::WithQuotedTextIsolated(appcore::ErrorBoxText(row.message)), row.shown + kTail);
+    }
+    // A text of any other box: its quotation marks anywhere.
+    EXPECT_EQ(appcore::WithQuotedTextIsolated("a \"\u05d0\" b\r\"c\""), "a \"" + fsi + "\u05d0\" b\r\"c" + pdi + "\"");
+}
+
 TEST(TitleFromPath, DropsDirectoryAndLastExtension)
 {
     struct Row {
