@@ -70,9 +70,9 @@ TEST(ErrorBoxText, HeaderExampleHolds)
               "Floating point overflow.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.");
 }
 
-// What the box shows of the field's text: set apart for direction, by
-// U+2068 and U+2069, when it holds a character that may read right to left,
-// and otherwise exactly the message.
+// What the box shows of the field's text: each of its lines set apart for
+// direction, by U+2068 and U+2069, when it holds a character that may read
+// right to left, and otherwise exactly the message.
 TEST(ErrorBoxText, IsolatesAQuotedTextThatMayReadRightToLeft)
 {
     struct Row {
@@ -89,10 +89,16 @@ TEST(ErrorBoxText, IsolatesAQuotedTextThatMayReadRightToLeft)
         {"left-to-right mark", "\"1\u200e\" is an invalid float", "\"" + fsi + "1\u200e" + pdi + "\" is an invalid float."},
         {"first right-to-left block", "\"\u0590\" is an invalid float", "\"" + fsi + "\u0590" + pdi + "\" is an invalid float."},
         {"quotation marks inside", "\"\"\u05d0\"b\" is an invalid float", "\"" + fsi + "\"\u05d0\"b" + pdi + "\" is an invalid float."},
+        // Each line apart: a line break ends every isolation.
         {"the fixed lines typed into the field",
          "\"\u05d0.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.\" is an invalid float",
-         "\"" + fsi + "\u05d0.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program." + pdi +
-             "\" is an invalid float."},
+         "\"" + fsi + "\u05d0." + pdi +
+             "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.\" is an invalid float."},
+        {"two lines", "\"\u05d0\n\u202e\" is an invalid float", "\"" + fsi + "\u05d0" + pdi + "\n" + fsi + "\u202e" + pdi + "\" is an invalid float."},
+        // Its own isolation marks can neither end ours early nor keep it open.
+        {"an end of isolation of its own", "\"1\u2069\u202e\" is an invalid float", "\"" + fsi + fsi + "1\u2069\u202e" + pdi + "\" is an invalid float."},
+        {"an isolation left open", "\"\u2067\u05d0\" is an invalid float", "\"" + fsi + "\u2067\u05d0" + pdi + pdi + "\" is an invalid float."},
+        {"an isolation closed", "\"\u2066a\u2069\" is an invalid float", "\"" + fsi + "\u2066a\u2069" + pdi + "\" is an invalid float."},
         // Left to right in any case: shown as the message is.
         {"digits", "\"12,5x\" is an invalid float", "\"12,5x\" is an invalid float."},
         {"Slovak and Armenian", "\"d\u013a\u017eka \u058f\" is an invalid float", "\"d\u013a\u017eka \u058f\" is an invalid float."},
@@ -105,7 +111,7 @@ TEST(ErrorBoxText, IsolatesAQuotedTextThatMayReadRightToLeft)
         EXPECT_EQ(appcore::WithQuotedTextIsolated(appcore::ErrorBoxText(row.message)), row.shown + kTail);
     }
     // A text of any other box: its quotation marks anywhere.
-    EXPECT_EQ(appcore::WithQuotedTextIsolated("a \"\u05d0\" b\r\"c\""), "a \"" + fsi + "\u05d0\" b\r\"c" + pdi + "\"");
+    EXPECT_EQ(appcore::WithQuotedTextIsolated("a \"\u05d0\" b\r\"c\""), "a \"" + fsi + "\u05d0\" b" + pdi + "\r\"c\"");
 }
 
 TEST(TitleFromPath, DropsDirectoryAndLastExtension)

@@ -37,7 +37,7 @@ std::string ErrorBoxText(std::string_view message)
     return text;
 }
 
-std::optional<TextRange> QuotedTextToIsolate(std::string_view boxText)
+std::optional<TextRange> QuotedText(std::string_view boxText)
 {
     std::string_view message = boxText;
     if (message.ends_with(kFixedLines))
@@ -46,23 +46,55 @@ std::optional<TextRange> QuotedTextToIsolate(std::string_view boxText)
     const std::size_t close = message.rfind('"');
     if (open == std::string_view::npos || close == open)
         return std::nullopt;
-    const TextRange quoted{open + 1, close};
-    if (!mayReadRightToLeft(message.substr(quoted.start, quoted.end - quoted.start)))
-        return std::nullopt;
-    return quoted;
+    return TextRange{open + 1, close};
+}
+
+std::string IsolatedForDirection(std::string_view piece)
+{
+    if (!mayReadRightToLeft(piece))
+        return std::string(piece);
+    // U+2066 to U+2068 open an isolation, U+2069 ends the last one open:
+    // E2 81 A6 to E2 81 A9 in UTF-8.
+    std::size_t open = 0;
+    std::size_t endedEarly = 0;
+    for (std::size_t i = 0; i + 2 < piece.size(); ++i) {
+        if (piece[i] != '\xE2' || piece[i + 1] != '\x81')
+            continue;
+        const char last = piece[i + 2];
+        if (last >= '\xA6' && last <= '\xA8')
+            ++open;
+        else if (last == '\xA9' && open > 0)
+            --open;
+        else if (last == '\xA9')
+            ++endedEarly;
+    }
+    std::string shown;
+    shown.reserve(piece.size() + 3 * (2 + open + endedEarly));
+    for (std::size_t i = 0; i <= endedEarly; ++i)
+        shown += kFirstStrongIsolate;
+    shown += piece;
+    for (std::size_t i = 0; i <= open; ++i)
+        shown += kPopDirectionalIsolate;
+    return shown;
 }
 
 std::string WithQuotedTextIsolated(std::string_view boxText)
 {
-    const std::optional<TextRange> quoted = QuotedTextToIsolate(boxText);
+    const std::optional<TextRange> quoted = QuotedText(boxText);
     if (!quoted)
         return std::string(boxText);
-    std::string shown;
-    shown.reserve(boxText.size() + kFirstStrongIsolate.size() + kPopDirectionalIsolate.size());
-    shown.append(boxText.substr(0, quoted->start));
-    shown.append(kFirstStrongIsolate);
-    shown.append(boxText.substr(quoted->start, quoted->end - quoted->start));
-    shown.append(kPopDirectionalIsolate);
+    std::string shown(boxText.substr(0, quoted->start));
+    std::size_t start = quoted->start;
+    while (start <= quoted->end) {
+        std::size_t end = boxText.substr(0, quoted->end).find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = quoted->end;
+        shown += IsolatedForDirection(boxText.substr(start, end - start));
+        if (end == quoted->end)
+            break;
+        shown += boxText[end];
+        start = end + 1;
+    }
     shown.append(boxText.substr(quoted->end));
     return shown;
 }

@@ -23,20 +23,26 @@ struct TextRange {
     friend bool operator==(const TextRange&, const TextRange&) = default;
 };
 
-// The quoted text of a box text that the box shows apart from its own words
-// for direction: the text between the first and the last quotation mark of
-// the message (the box text before its fixed lines), when it holds a
-// character that may read right to left (Hebrew, Arabic, a direction
-// control). Shown as it is, such a text would reorder the words around it;
-// a text without one reads left to right in the box's line either way, so it
-// is left alone and the box shows the message's own characters.
-//   "\"12\u202e\" is an invalid float.\r\r..." -> the bytes of 12\u202e
-//   "\"12\" is an invalid float.\r\r..."      -> none
-std::optional<TextRange> QuotedTextToIsolate(std::string_view boxText);
+// The quoted text of a box text: between the first and the last quotation
+// mark of the message (the box text before its fixed lines), the field's
+// text in '"x" is an invalid float'. None when the message quotes nothing.
+//   "\"1\"2\" is an invalid float.\r\rPress OK..." -> the bytes of 1"2
+std::optional<TextRange> QuotedText(std::string_view boxText);
 
-// The box text as the box shows it: its QuotedTextToIsolate between U+2068
-// (first strong isolate) and U+2069 (pop directional isolate), so the box's
-// own words read left to right whatever the quoted text holds.
+// A piece of the quoted text within one shown line, set apart for
+// direction so that it cannot reorder the box's own words around it: between
+// U+2068 (first strong isolate) and U+2069 (pop directional isolate), with
+// one more U+2068 for every U+2069 of its own that would end the isolation
+// early, and one more U+2069 for every isolation of its own it leaves open.
+// A piece without a character that may read right to left (a Hebrew or
+// Arabic letter, a direction control) reads left to right in any case and
+// is kept as it is. Paragraphs are set apart one by one: a line break ends
+// every isolation.
+//   "12\u202e" -> "\u206812\u202e\u2069"     "12" -> "12"
+std::string IsolatedForDirection(std::string_view piece);
+
+// The box text as a box shows it that draws it in paragraphs: each line of
+// its quoted text (between line breaks) IsolatedForDirection.
 std::string WithQuotedTextIsolated(std::string_view boxText);
 
 inline constexpr std::string_view kFirstStrongIsolate = "\u2068";
