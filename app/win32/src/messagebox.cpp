@@ -104,12 +104,14 @@ int showTaskDialog(HWND owner, const std::wstring& text, const std::wstring& cap
 
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, unsigned flags)
 {
-    // The log keeps the message as it is; the box shows a quoted text that
-    // may read right to left set apart, so the box's own words stay in order.
-    const std::wstring wideText = withLineBreaks(appcore::ToUtf16(appcore::WithQuotedTextIsolated(text)));
+    const std::wstring wideText = withLineBreaks(appcore::ToUtf16(text));
     const std::wstring wideCaption = appcore::ToUtf16(caption);
     if (windyncalls::Get().TaskDialogIndirect && fitsTaskDialog(owner, wideText)) {
-        if (const int result = showTaskDialog(owner, wideText, wideCaption, flags))
+        // The task dialog draws the text in paragraphs: a quoted text that
+        // may read right to left goes in set apart, so the box's own words
+        // stay in order. (The log keeps the message as it is.)
+        const std::wstring shown = withLineBreaks(appcore::ToUtf16(appcore::WithQuotedTextIsolated(text)));
+        if (const int result = showTaskDialog(owner, shown, wideCaption, flags))
             return result;
     }
     return ShowScrollingMessageBox(owner, wideText, wideCaption, flags);

@@ -2,6 +2,7 @@
 #include "scrollingmessagebox.h"
 
 #include "boxplacement.h"
+#include "errortextview.h"
 #include "messagebox.h"
 
 #include "appshell/delivermessage.h"
@@ -33,7 +34,7 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void sizeToText(const std::wstring& text);
+    void sizeToText();
     HWND addChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id);
     void layOut();
 
@@ -84,23 +85,20 @@ ScrollingMessageBox::ScrollingMessageBox(HWND owner, const std::wstring& text, c
         m_icon = addChild(L"STATIC", nullptr, SS_ICON, 0, -1);
         SendMessageW(m_icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
     }
-    // The edit control breaks the lines where the box is too narrow for
-    // them: the text stays the message's own, and copying it gives the
-    // message.
-    m_text = addChild(L"EDIT", nullptr, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, -1);
-    SendMessageW(m_text, EM_SETLIMITTEXT, 0, 0);  // no limit: the text may be a megabyte paste
+    // The text as it is, broken into lines where the box is too narrow.
+    m_text = errortextview::Create(m_window, -1, text, m_font.get());
     m_ok = addChild(L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, IDOK);
     if (flags & MessageBoxFlags::OkCancel)
         m_cancel = addChild(L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL);
-    sizeToText(text);
+    sizeToText();
     PlaceOverOwner(m_window, owner);
 }
 
 // The box as tall as its text, up to the work area; beyond that the text
-// scrolls. The text goes in at the final width and the tallest height, so
-// the edit control breaks its lines once; only a text that turns out to be
-// shorter is broken again, at the smaller height.
-void ScrollingMessageBox::sizeToText(const std::wstring& text)
+// scrolls. The view is given the final width and the tallest height first,
+// so it breaks its lines once; a shorter text is not broken again when
+// the box shrinks to it, as only the height changes.
+void ScrollingMessageBox::sizeToText()
 {
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_EXSTYLE));
@@ -120,7 +118,6 @@ void ScrollingMessageBox::sizeToText(const std::wstring& text)
     const SIZE tallest = frameFor(clientWidth, work.bottom - work.top);
     SetWindowPos(m_window, nullptr, 0, 0, tallest.cx, tallest.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     layOut();
-    SetWindowTextW(m_text, text.c_str());
 
     TEXTMETRICW metrics{};
     {
@@ -129,12 +126,9 @@ void ScrollingMessageBox::sizeToText(const std::wstring& text)
         GetTextMetricsW(dc.get(), &metrics);
     }
     const auto lines = static_cast<int>(SendMessageW(m_text, EM_GETLINECOUNT, 0, 0));
-    RECT editClient{};
     RECT textArea{};
-    GetClientRect(m_text, &editClient);
     SendMessageW(m_text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&textArea));
-    const int textChrome = (editFrame.bottom - editFrame.top) + (editClient.bottom - editClient.top) -
-                           (textArea.bottom - textArea.top);
+    const int textChrome = (editFrame.bottom - editFrame.top) + 2 * textArea.top;
     const int textHeight = std::max<int>(lines * metrics.tmHeight + textChrome, m_icon ? GetSystemMetrics(SM_CYICON) : 0);
     const int clientHeight = margin + textHeight + dpi::Scale(kGap96, m_dpi) + dpi::Scale(kButtonHeight96, m_dpi) + margin;
     const SIZE fitted = frameFor(clientWidth, clientHeight);
