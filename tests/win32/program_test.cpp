@@ -358,6 +358,22 @@ HWND messageControl(HWND box)
     return longest;
 }
 
+// The text on the clipboard, or nothing.
+std::wstring clipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 // Where the text control draws a character, in its client area. The rich
 // edit control answers as the plain one does for offsets below 0x40000.
 POINT characterPosition(HWND edit, std::size_t offset)
@@ -427,6 +443,10 @@ TEST_P(LongMessage, ShowsTheWholeTextWithTheButtonsOnTheScreen)
     }
     if (std::string_view(row.what) == "words")
         saveShot(L"errorbox-long.png");
+    // Ctrl+C in the text copies the message as it is.
+    Click(text);
+    PressKey('C', {VK_CONTROL});
+    EXPECT_TRUE(WaitFor([&] { return clipboardText() == boxTextFor(row.pasted); }, 5s)) << "the copy differs";
     Click(DescendantWithId(box, IDOK));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 30s));
     EXPECT_EQ(Text(m_edits[1]), L"4");
