@@ -500,18 +500,18 @@ INSTANTIATE_TEST_SUITE_P(Win32, ErrorBoxPlace,
                          testing::Values(PlaceRow{"short", &kShortField}, PlaceRow{"long", &kLongField}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// The last columns of a band of pixels (row by row, width wide) that hold
-// anything but the background, each column top to bottom.
-std::vector<std::vector<COLORREF>> endOfInk(const std::vector<COLORREF>& pixels, int width, int columns)
+// The last columns that hold ink in the rows top to bottom of a picture
+// (row by row, width wide), each column top to bottom.
+std::vector<std::vector<COLORREF>> endOfInk(const std::vector<COLORREF>& pixels, int width, int top, int bottom,
+                                            int columns)
 {
-    const int height = static_cast<int>(pixels.size()) / width;
     auto column = [&](int x) {
         std::vector<COLORREF> c;
-        for (int y = 0; y < height; ++y)
+        for (int y = top; y < bottom; ++y)
             c.push_back(pixels[static_cast<std::size_t>(y * width + x)]);
         return c;
     };
-    const std::vector<COLORREF> blank(static_cast<std::size_t>(height), pixels.front());
+    const std::vector<COLORREF> blank(static_cast<std::size_t>(bottom - top), pixels.front());
     int end = width;
     while (end > 0 && column(end - 1) == blank)
         --end;
@@ -521,15 +521,30 @@ std::vector<std::vector<COLORREF>> endOfInk(const std::vector<COLORREF>& pixels,
     return ink;
 }
 
+// The rows of a picture that hold ink, as [first, last + 1) per line of text.
+std::vector<std::pair<int, int>> inkLines(const std::vector<COLORREF>& pixels, int width)
+{
+    std::vector<std::pair<int, int>> lines;
+    const int height = static_cast<int>(pixels.size()) / width;
+    for (int y = 0; y < height; ++y) {
+        const auto row = pixels.begin() + y * width;
+        const bool ink = std::any_of(row, row + width, [&](COLORREF c) { return c != pixels.front(); });
+        if (ink && (lines.empty() || lines.back().second != y))
+            lines.push_back({y, y + 1});
+        else if (ink)
+            lines.back().second = y + 1;
+    }
+    return lines;
+}
+
 // A field's text that reads right to left, or holds a direction control,
 // stays inside its quotation marks: the box's own words read left to right,
-// and its first line ends in '" is an invalid float.' drawn as for a plain
-// field. (Wine draws the isolation marks as spaces, so the start of the
-// line moves.)
+// and the message's last line ends in '" is an invalid float.' drawn as for
+// a plain field, also where the box breaks the quoted text into lines.
+// (Wine draws the isolation marks as spaces, so the start of a line moves.)
 TEST_F(ProgramTest, QuotedTextCannotReorderTheBoxsWords)
 {
-    constexpr int kBandWidth = 300;
-    auto firstLineEnd = [&](const std::wstring& field, const wchar_t* shot) {
+    auto messageLineEnd = [&](const std::wstring& field, const wchar_t* shot) {
         SendMessageW(m_edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(field.c_str()));
         Click(m_button1);
         const HWND box = waitForBox();
@@ -539,26 +554,35 @@ TEST_F(ProgramTest, QuotedTextCannotReorderTheBoxsWords)
         const HWND text = messageControl(box);
         std::this_thread::sleep_for(300ms);
         const RECT shown = ClientScreenRect(text);
-        const auto pixels = ScreenPixels({shown.left, shown.top, shown.left + kBandWidth, shown.top + scaled(14)});
+        const int width = shown.right - shown.left;
+        const auto pixels = ScreenPixels(shown);
         if (shot)
             saveShot(shot);
         PressKey(VK_RETURN);
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
-        return endOfInk(pixels, kBandWidth, scaled(80));
+        // The message's last line: above the two lines that end the box.
+        const auto lines = inkLines(pixels, width);
+        EXPECT_GE(lines.size(), 3u);
+        if (lines.size() < 3)
+            return std::vector<std::vector<COLORREF>>{};
+        const auto [top, bottom] = lines[lines.size() - 3];
+        return endOfInk(pixels, width, top, bottom, scaled(80));
     };
     const std::wstring withOverride = L"123\u202e";
     SendMessageW(m_edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(withOverride.c_str()));
     Click(m_button1);
     const HWND box = waitForBox();
     ASSERT_TRUE(box);
-    EXPECT_EQ(Text(messageControl(box)), boxTextFor(L"\u2068" + withOverride + L"\u2069"));
+    EXPECT_EQ(Text(messageControl(box)), boxTextFor(L"\u2068" + withOverride + L"\u202c\u2069"));
     PressKey(VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
 
-    const auto plain = firstLineEnd(L"123", nullptr);
+    const auto plain = messageLineEnd(L"123", nullptr);
     ASSERT_EQ(plain.size(), static_cast<std::size_t>(scaled(80)));
-    EXPECT_TRUE(firstLineEnd(withOverride, L"errorbox-override.png") == plain);
-    EXPECT_TRUE(firstLineEnd(L"\u05d0\u05d1\u202e", nullptr) == plain);
+    EXPECT_TRUE(messageLineEnd(withOverride, L"errorbox-override.png") == plain);
+    EXPECT_TRUE(messageLineEnd(L"\u05d0\u05d1\u202e", nullptr) == plain);
+    // Broken into lines by the box, the override on the last one.
+    EXPECT_TRUE(messageLineEnd(words(300) + L"\u202e", L"errorbox-override-lines.png") == plain);
     // The long box keeps the message's own characters and sets the quoted
     // text apart only where it draws it.
     const std::wstring longField = L"\u05d0\u202e " + kLongField;

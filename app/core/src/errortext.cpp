@@ -53,28 +53,42 @@ std::string IsolatedForDirection(std::string_view piece)
 {
     if (!mayReadRightToLeft(piece))
         return std::string(piece);
-    // U+2066 to U+2068 open an isolation, U+2069 ends the last one open:
-    // E2 81 A6 to E2 81 A9 in UTF-8.
-    std::size_t open = 0;
+    // The direction controls the piece leaves open, innermost last: an
+    // embedding or override (U+202A, U+202B, U+202D, U+202E: E2 80 AA to AE
+    // in UTF-8) ends at U+202C (E2 80 AC) or with the isolation around it;
+    // an isolation (U+2066 to U+2068: E2 81 A6 to A8) ends at U+2069 (E2 81
+    // A9). Each is closed at the end of the piece, so that a line that holds
+    // only the piece's end, where a box broke the piece, ends its own
+    // controls there too.
+    std::string open;  // 'E' an embedding, 'I' an isolation
     std::size_t endedEarly = 0;
     for (std::size_t i = 0; i + 2 < piece.size(); ++i) {
-        if (piece[i] != '\xE2' || piece[i + 1] != '\x81')
+        if (piece[i] != '\xE2' || (piece[i + 1] != '\x80' && piece[i + 1] != '\x81'))
             continue;
         const char last = piece[i + 2];
-        if (last >= '\xA6' && last <= '\xA8')
-            ++open;
-        else if (last == '\xA9' && open > 0)
-            --open;
-        else if (last == '\xA9')
-            ++endedEarly;
+        if (piece[i + 1] == '\x80') {
+            if (last == '\xAA' || last == '\xAB' || last == '\xAD' || last == '\xAE')
+                open += 'E';
+            else if (last == '\xAC' && !open.empty() && open.back() == 'E')
+                open.pop_back();
+        } else if (last >= '\xA6' && last <= '\xA8') {
+            open += 'I';
+        } else if (last == '\xA9') {
+            const std::size_t isolation = open.rfind('I');
+            if (isolation == std::string::npos)
+                ++endedEarly;
+            else
+                open.erase(isolation);
+        }
     }
     std::string shown;
-    shown.reserve(piece.size() + 3 * (2 + open + endedEarly));
+    shown.reserve(piece.size() + 3 * (2 + open.size() + endedEarly));
     for (std::size_t i = 0; i <= endedEarly; ++i)
         shown += kFirstStrongIsolate;
     shown += piece;
-    for (std::size_t i = 0; i <= open; ++i)
-        shown += kPopDirectionalIsolate;
+    for (auto control = open.rbegin(); control != open.rend(); ++control)
+        shown += *control == 'E' ? kPopDirectionalFormatting : kPopDirectionalIsolate;
+    shown += kPopDirectionalIsolate;
     return shown;
 }
 

@@ -33,12 +33,15 @@ std::optional<TextRange> QuotedText(std::string_view boxText);
 // direction so that it cannot reorder the box's own words around it: between
 // U+2068 (first strong isolate) and U+2069 (pop directional isolate), with
 // one more U+2068 for every U+2069 of its own that would end the isolation
-// early, and one more U+2069 for every isolation of its own it leaves open.
+// early, and, before the last U+2069, a U+202C (pop directional formatting)
+// or U+2069 for every embedding, override or isolation of its own it leaves
+// open, so that also where a box breaks the piece into lines, its last line
+// ends the piece's controls before the box's words.
 // A piece without a character that may read right to left (a Hebrew or
 // Arabic letter, a direction control) reads left to right in any case and
 // is kept as it is. Paragraphs are set apart one by one: a line break ends
 // every isolation.
-//   "12\u202e" -> "\u206812\u202e\u2069"     "12" -> "12"
+//   "12\u202e" -> "\u206812\u202e\u202c\u2069"     "12" -> "12"
 std::string IsolatedForDirection(std::string_view piece);
 
 // The box text as a box shows it that draws it in paragraphs: each line of
@@ -47,5 +50,6 @@ std::string WithQuotedTextIsolated(std::string_view boxText);
 
 inline constexpr std::string_view kFirstStrongIsolate = "\u2068";
 inline constexpr std::string_view kPopDirectionalIsolate = "\u2069";
+inline constexpr std::string_view kPopDirectionalFormatting = "\u202c";
 
 }  // namespace appcore
