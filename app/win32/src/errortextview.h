@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 // A read-only view of a plain text of any length, as the error box shows it:
 // wrapped at its spaces to the view's width (inside a word only where the
