@@ -286,6 +286,52 @@ private slots:
         }
     }
 
+    // A quoted text that reads right to left, or holds a direction control,
+    // stays inside its quotation marks: the first line ends in the box's
+    // own '" is an invalid float.' drawn as for a plain text, while a screen
+    // reader still gets the message's own characters.
+    void quotedTextCannotReorderTheBoxsWords_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("right-to-left override") << QStringLiteral("123\u202e");
+        // (Other letters before the override move the line by fractions of a
+        // pixel, so its pixels are no longer comparable.)
+    }
+
+    void quotedTextCannotReorderTheBoxsWords()
+    {
+        QFETCH(QString, field);
+        auto firstLineEnd = [this](const QString& quoted, QString* read) {
+            const QString message = "\"" + quoted + "\" is an invalid float";
+            m_form->onClick = [message] { throw Exception(message.toStdString()); };
+            QImage line;
+            failAndAnswer({}, [&](QDialog* box) {
+                *read = errorbox::textForScreenReader(box);
+                auto* view = errorbox::part(box, "ErrorText");
+                const QImage all = view->grab().toImage();
+                line = all.copy(0, 0, all.width(), QFontMetrics(view->font()).height());
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            // The last 60 columns that hold ink.
+            int end = line.width();
+            auto blank = [&](int x) {
+                for (int y = 0; y < line.height(); ++y)
+                    if (line.pixel(x, y) != line.pixel(0, 0))
+                        return false;
+                return true;
+            };
+            while (end > 0 && blank(end - 1))
+                --end;
+            return line.copy(std::max(0, end - 60), 0, std::min(60, end), line.height());
+        };
+        QString read;
+        const QImage plain = firstLineEnd(QStringLiteral("123"), &read);
+        QCOMPARE(plain.width(), 60);
+        const QImage shown = firstLineEnd(field, &read);
+        QCOMPARE(read, boxTextOf("\"" + field + "\" is an invalid float"));
+        QVERIFY(shown == plain);
+    }
+
     void okGoesOnWithTheFocusWhereItWas()
     {
         m_form->edit()->setText(QStringLiteral("kept"));

@@ -248,39 +248,6 @@ TEST_F(ProgramTest, ErrorBoxShowsTheTextAndOkGoesBackToTheButton)
     EXPECT_TRUE(resultIs(L"Prepona je dlh\u00e1: 5" + Wide(environment("PYTAGORAS_TEST_DECIMAL", ",")) + L"00"));
 }
 
-struct EndingRow {
-    const char* what;
-    bool viaEscape;
-};
-
-class ErrorBoxEnds : public ProgramTest, public testing::WithParamInterface<EndingRow> {};
-
-TEST_P(ErrorBoxEnds, TheProgramWithExitCodeZero)
-{
-    typeSides(L"6", L"0", L"5");  // a leg longer than the hypotenuse
-    Click(m_button1);
-    const HWND box = waitForBox();
-    ASSERT_TRUE(box);
-    EXPECT_TRUE(boxShows(box, L"Invalid floating point operation.\r\n"));
-    if (GetParam().viaEscape) {
-        PressKey(VK_ESCAPE);
-    } else {
-        const HWND cancel = DescendantWithId(box, IDCANCEL);
-        ASSERT_TRUE(cancel) << listControls(box);
-        Click(cancel);
-    }
-    EXPECT_EQ(m_program->WaitForExit(), std::optional<DWORD>(0));
-}
-
-INSTANTIATE_TEST_SUITE_P(Win32, ErrorBoxEnds,
-                         testing::Values(EndingRow{"Cancel", false}, EndingRow{"Escape", true}),
-                         [](const auto& info) { return std::string(info.param.what); });
-
-struct LongTextRow {
-    const char* what;
-    std::wstring pasted;
-};
-
 std::wstring words(std::size_t length)
 {
     std::wstring text;
@@ -289,37 +256,199 @@ std::wstring words(std::size_t length)
     return text;
 }
 
+// The box's two forms: the task dialog for a short text, the program's own
+// box with a scrolling text for a long one.
+const std::wstring kShortField = L"x";
+const std::wstring kLongField = words(6000);
+
+// The box text as the box shows it for a field's text, with its line breaks
+// as CR LF.
+std::wstring boxTextFor(const std::wstring& field)
+{
+    return L"\"" + field + L"\" is an invalid float.\r\n\r\nPress OK to ignore and risk data corruption.\r\n"
+                           L"Press Cancel to kill the program.";
+}
+
+struct KeyRow {
+    const char* what;
+    const std::wstring* field;  // null: a leg longer than the hypotenuse
+    WORD key;       // 0: a click on Cancel
+    WORD modifier;  // 0: none
+    bool chooseOk;
+};
+
+class ErrorBoxKeys : public ProgramTest, public testing::WithParamInterface<KeyRow> {};
+
+// In both forms the box offers its own "&OK" (the default) and "Cancel",
+// whatever the desktop's language, drawn inside the box on the screen; O,
+// Alt+O and Enter choose OK and the program goes on; Escape, Alt+F4 and
+// Cancel end it with exit code 0.
+TEST_P(ErrorBoxKeys, ChooseAsTheButtonsSay)
+{
+    const KeyRow& row = GetParam();
+    if (row.field)
+        SendMessageW(m_edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.field->c_str()));
+    else
+        typeSides(L"6", L"0", L"5");
+    Click(m_button1);
+    const HWND box = waitForBox();
+    ASSERT_TRUE(box) << "no error box";
+    if (!row.field) {
+        EXPECT_TRUE(boxShows(box, L"Invalid floating point operation.\r\n"));
+    }
+    const HWND ok = DescendantWithId(box, IDOK);
+    const HWND cancel = DescendantWithId(box, IDCANCEL);
+    ASSERT_TRUE(ok && cancel) << listControls(box);
+    EXPECT_EQ(Text(ok), L"&OK");
+    EXPECT_EQ(Text(cancel), L"Cancel");
+    EXPECT_TRUE(GetWindowLongPtrW(ok, GWL_STYLE) & BS_DEFPUSHBUTTON);
+    const RECT boxRect = ScreenRect(box);
+    const RECT work = WorkArea(box);
+    for (const HWND button : {ok, cancel}) {
+        EXPECT_TRUE(IsWindowVisible(button));
+        EXPECT_TRUE(inside(ScreenRect(button), ClientScreenRect(box)))
+            << describe(ScreenRect(button)) << " in " << describe(ClientScreenRect(box));
+    }
+    EXPECT_TRUE(inside(boxRect, work)) << describe(boxRect) << " in " << describe(work);
+    // OK has the focus.
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(box) == ok; }, 3s));
+    if (row.key == 0) {
+        Click(cancel);
+    } else if (row.modifier) {
+        PressKey(row.key, {row.modifier});
+    } else {
+        PressKey(row.key);
+    }
+    if (row.chooseOk) {
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+        EXPECT_FALSE(m_program->WaitForExit(300ms));
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == m_button1; }));
+    } else {
+        EXPECT_EQ(m_program->WaitForExit(), std::optional<DWORD>(0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, ErrorBoxKeys,
+                         testing::Values(KeyRow{"short_O", &kShortField, 'O', 0, true},
+                                         KeyRow{"short_AltO", &kShortField, 'O', VK_MENU, true},
+                                         KeyRow{"short_Enter", &kShortField, VK_RETURN, 0, true},
+                                         KeyRow{"short_Escape", nullptr, VK_ESCAPE, 0, false},
+                                         KeyRow{"short_AltF4", &kShortField, VK_F4, VK_MENU, false},
+                                         KeyRow{"short_Cancel", nullptr, 0, 0, false},
+                                         KeyRow{"long_O", &kLongField, 'O', 0, true},
+                                         KeyRow{"long_AltO", &kLongField, 'O', VK_MENU, true},
+                                         KeyRow{"long_Enter", &kLongField, VK_RETURN, 0, true},
+                                         KeyRow{"long_Escape", &kLongField, VK_ESCAPE, 0, false},
+                                         KeyRow{"long_AltF4", &kLongField, VK_F4, VK_MENU, false},
+                                         KeyRow{"long_Cancel", &kLongField, 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The control of the box that shows its text: the one with the longest text.
+HWND messageControl(HWND box)
+{
+    HWND longest = nullptr;
+    LRESULT longestLength = -1;
+    for (HWND child : Descendants(box)) {
+        const LRESULT length = SendMessageW(child, WM_GETTEXTLENGTH, 0, 0);
+        if (length > longestLength) {
+            longest = child;
+            longestLength = length;
+        }
+    }
+    return longest;
+}
+
+// The text on the clipboard, or nothing.
+std::wstring clipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Where the text control draws a character, in its client area. The rich
+// edit control answers as the plain one does for offsets below 0x40000.
+POINT characterPosition(HWND edit, std::size_t offset)
+{
+    const LRESULT position = SendMessageW(edit, EM_POSFROMCHAR, offset, 0);
+    return {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+}
+
+struct LongTextRow {
+    const char* what;
+    std::wstring pasted;
+    bool scrolls;  // taller than the screen: the box fills its height and the text scrolls
+};
+
 class LongMessage : public ProgramTest, public testing::WithParamInterface<LongTextRow> {};
 
-// A long text that is no number comes back whole in the box, whose buttons
-// stay on the screen; afterwards the window answers again with the other
-// fields as they were.
-TEST_P(LongMessage, KeepsTheButtonsOnTheScreen)
+// A long text that is no number comes back whole and unchanged in the box,
+// which is as tall as its text up to the screen and keeps its buttons inside
+// it; afterwards the window answers again with the other fields as they were.
+TEST_P(LongMessage, ShowsTheWholeTextWithTheButtonsOnTheScreen)
 {
+    const LongTextRow& row = GetParam();
     typeSides(L"", L"4", L"0");
     // A paste from another program does not arrive under Wine on the test's
     // X server (its clipboard goes through the X selection): the text is put
     // into the field as a paste would leave it.
-    SendMessageW(m_edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(GetParam().pasted.c_str()));
-    ASSERT_EQ(Text(m_edits[0]), GetParam().pasted);
+    SendMessageW(m_edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.pasted.c_str()));
+    ASSERT_EQ(Text(m_edits[0]), row.pasted);
+    const auto clicked = std::chrono::steady_clock::now();
     Click(m_button1);
-    const HWND box = waitForBox();
-    ASSERT_TRUE(box);
+    HWND box = nullptr;
+    WaitFor([&] { return (box = FindTopLevel(m_program->Id(), kTitle)) != nullptr; }, 180s);
+    ASSERT_TRUE(box) << "no box within 3 minutes";
+    const auto upAfter = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked);
+    std::printf("%zu characters: box up %lld ms after the click\n", row.pasted.size(),
+                static_cast<long long>(upAfter.count()));
+    RecordProperty("box_up_ms", static_cast<int>(upAfter.count()));
+
+    // The message's own characters, with the box's line breaks only.
+    const HWND text = messageControl(box);
+    EXPECT_TRUE(Text(text) == boxTextFor(row.pasted)) << "the box changed the text";  // EXPECT_EQ would print it
     const RECT work = WorkArea(box);
-    EXPECT_TRUE(inside(ScreenRect(box), work)) << describe(ScreenRect(box)) << " in " << describe(work);
-    // The system labels its buttons in the desktop's language: they are
-    // found by what they do.
+    const RECT boxRect = ScreenRect(box);
+    EXPECT_TRUE(inside(boxRect, work)) << describe(boxRect) << " in " << describe(work);
     for (const int id : {IDOK, IDCANCEL}) {
         const HWND button = DescendantWithId(box, id);
         ASSERT_TRUE(button) << id;
         EXPECT_TRUE(IsWindowVisible(button));
-        EXPECT_TRUE(inside(ScreenRect(button), work)) << id << " at " << describe(ScreenRect(button));
+        EXPECT_TRUE(inside(ScreenRect(button), ClientScreenRect(box))) << id << " at " << describe(ScreenRect(button));
     }
-    EXPECT_TRUE(boxShows(box, L"\"" + GetParam().pasted + L"\" is an invalid float."));
-    if (std::string_view(GetParam().what) == "words")
+    // Where the lines are drawn: the first two tell the line height.
+    RECT textArea{};
+    SendMessageW(text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&textArea));
+    const auto secondLine = static_cast<std::size_t>(SendMessageW(text, EM_LINEINDEX, 1, 0));
+    const LONG lineHeight = characterPosition(text, secondLine).y - characterPosition(text, 0).y;
+    ASSERT_GT(lineHeight, 0);
+    const auto lines = static_cast<LONG>(SendMessageW(text, EM_GETLINECOUNT, 0, 0));
+    if (row.scrolls) {
+        EXPECT_GE(boxRect.bottom - boxRect.top, (work.bottom - work.top) * 3 / 4) << describe(boxRect);
+        EXPECT_GT(lines * lineHeight, textArea.bottom - textArea.top) << "the whole text is in sight";
+    } else {
+        // The end is in sight, with at most a line's room below it.
+        const POINT last = characterPosition(text, Text(text).size() - 1);
+        EXPECT_GE(last.y, textArea.top);
+        EXPECT_LE(last.y + lineHeight, textArea.bottom);
+        EXPECT_LE(textArea.bottom - (last.y + lineHeight), lineHeight) << describe(textArea) << " last line at " << last.y;
+    }
+    if (std::string_view(row.what) == "words")
         saveShot(L"errorbox-long.png");
+    // Ctrl+C in the text copies the message as it is.
+    Click(text);
+    PressKey('C', {VK_CONTROL});
+    EXPECT_TRUE(WaitFor([&] { return clipboardText() == boxTextFor(row.pasted); }, 5s)) << "the copy differs";
     Click(DescendantWithId(box, IDOK));
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 30s));
     EXPECT_EQ(Text(m_edits[1]), L"4");
     Click(m_edits[0]);
     TypeText(L"3");
@@ -328,10 +457,144 @@ TEST_P(LongMessage, KeepsTheButtonsOnTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, LongMessage,
-                         testing::Values(LongTextRow{"words", words(60000)},
+                         testing::Values(LongTextRow{"words", words(60000), true},
                                          // a word wider than the screen: the task dialog would not break it
-                                         LongTextRow{"oneWord", std::wstring(3000, L'7') + L"x"}),
+                                         LongTextRow{"oneWord", std::wstring(3000, L'7') + L"x", false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+struct PlaceRow {
+    const char* what;
+    const std::wstring* field;
+};
+
+class ErrorBoxPlace : public ProgramTest, public testing::WithParamInterface<PlaceRow> {};
+
+// The box opens at the same place each time: centred over the window, on the
+// screen.
+TEST_P(ErrorBoxPlace, IsTheSameEveryTime)
+{
+    std::vector<RECT> places;
+    for (int time = 0; time < 2; ++time) {
+        SendMessageW(m_edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(GetParam().field->c_str()));
+        Click(m_button1);
+        const HWND box = waitForBox();
+        ASSERT_TRUE(box) << "no error box the " << time + 1 << ". time";
+        std::this_thread::sleep_for(300ms);  // where the window manager leaves it
+        places.push_back(ScreenRect(box));
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+    }
+    EXPECT_EQ(describe(places[1]), describe(places[0]));
+    const RECT form = ScreenRect(m_form);
+    const RECT work = WorkArea(m_form);
+    const LONG boxCentre = (places[0].left + places[0].right) / 2;
+    const LONG formCentre = (form.left + form.right) / 2;
+    EXPECT_TRUE(inside(places[0], work)) << describe(places[0]);
+    // Centred across the window where the screen leaves room for it.
+    if (places[0].left > work.left && places[0].right < work.right) {
+        EXPECT_LE(std::abs(boxCentre - formCentre), 2) << describe(places[0]) << " over " << describe(form);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, ErrorBoxPlace,
+                         testing::Values(PlaceRow{"short", &kShortField}, PlaceRow{"long", &kLongField}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The last columns that hold ink in the rows top to bottom of a picture
+// (row by row, width wide), each column top to bottom.
+std::vector<std::vector<COLORREF>> endOfInk(const std::vector<COLORREF>& pixels, int width, int top, int bottom,
+                                            int columns)
+{
+    auto column = [&](int x) {
+        std::vector<COLORREF> c;
+        for (int y = top; y < bottom; ++y)
+            c.push_back(pixels[static_cast<std::size_t>(y * width + x)]);
+        return c;
+    };
+    const std::vector<COLORREF> blank(static_cast<std::size_t>(bottom - top), pixels.front());
+    int end = width;
+    while (end > 0 && column(end - 1) == blank)
+        --end;
+    std::vector<std::vector<COLORREF>> ink;
+    for (int x = std::max(0, end - columns); x < end; ++x)
+        ink.push_back(column(x));
+    return ink;
+}
+
+// The rows of a picture that hold ink, as [first, last + 1) per line of text.
+std::vector<std::pair<int, int>> inkLines(const std::vector<COLORREF>& pixels, int width)
+{
+    std::vector<std::pair<int, int>> lines;
+    const int height = static_cast<int>(pixels.size()) / width;
+    for (int y = 0; y < height; ++y) {
+        const auto row = pixels.begin() + y * width;
+        const bool ink = std::any_of(row, row + width, [&](COLORREF c) { return c != pixels.front(); });
+        if (ink && (lines.empty() || lines.back().second != y))
+            lines.push_back({y, y + 1});
+        else if (ink)
+            lines.back().second = y + 1;
+    }
+    return lines;
+}
+
+// A field's text that reads right to left, or holds a direction control,
+// stays inside its quotation marks: the box's own words read left to right,
+// and the message's last line ends in '" is an invalid float.' drawn as for
+// a plain field, also where the box breaks the quoted text into lines.
+// (Wine draws the isolation marks as spaces, so the start of a line moves.)
+TEST_F(ProgramTest, QuotedTextCannotReorderTheBoxsWords)
+{
+    auto messageLineEnd = [&](const std::wstring& field, const wchar_t* shot) {
+        SendMessageW(m_edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(field.c_str()));
+        Click(m_button1);
+        const HWND box = waitForBox();
+        EXPECT_TRUE(box) << "no error box";
+        if (!box)
+            return std::vector<std::vector<COLORREF>>{};
+        const HWND text = messageControl(box);
+        std::this_thread::sleep_for(300ms);
+        const RECT shown = ClientScreenRect(text);
+        const int width = shown.right - shown.left;
+        const auto pixels = ScreenPixels(shown);
+        if (shot)
+            saveShot(shot);
+        PressKey(VK_RETURN);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+        // The message's last line: above the two lines that end the box.
+        const auto lines = inkLines(pixels, width);
+        EXPECT_GE(lines.size(), 3u);
+        if (lines.size() < 3)
+            return std::vector<std::vector<COLORREF>>{};
+        const auto [top, bottom] = lines[lines.size() - 3];
+        return endOfInk(pixels, width, top, bottom, scaled(80));
+    };
+    const std::wstring withOverride = L"123\u202e";
+    SendMessageW(m_edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(withOverride.c_str()));
+    Click(m_button1);
+    const HWND box = waitForBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(Text(messageControl(box)), boxTextFor(L"\u2068" + withOverride + L"\u202c\u2069"));
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+
+    const auto plain = messageLineEnd(L"123", nullptr);
+    ASSERT_EQ(plain.size(), static_cast<std::size_t>(scaled(80)));
+    EXPECT_TRUE(messageLineEnd(withOverride, L"errorbox-override.png") == plain);
+    EXPECT_TRUE(messageLineEnd(L"\u05d0\u05d1\u202e", nullptr) == plain);
+    // Broken into lines by the box, the override on the last one.
+    EXPECT_TRUE(messageLineEnd(words(300) + L"\u202e", L"errorbox-override-lines.png") == plain);
+    // The long box keeps the message's own characters and sets the quoted
+    // text apart only where it draws it.
+    const std::wstring longField = L"\u05d0\u202e " + kLongField;
+    SendMessageW(m_edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(longField.c_str()));
+    Click(m_button1);
+    const HWND longBox = waitForBox();
+    ASSERT_TRUE(longBox);
+    EXPECT_TRUE(Text(messageControl(longBox)) == boxTextFor(longField));
+    saveShot(L"errorbox-long-override.png");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(longBox) || !IsWindowVisible(longBox); }));
+}
 
 TEST_F(ProgramTest, MatchesTheSharedDefinition)
 {

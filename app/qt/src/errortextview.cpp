@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "errortextview.h"
 
+#include "appcore/errortext.h"
+
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -162,6 +164,12 @@ ErrorTextView::ErrorTextView(const QString& text, QWidget* parent)
     plain.setStyleStrategy(QFont::PreferNoShaping);
     setFont(plain);
     m_text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Where the quoted text lies, in this text's units.
+    const std::string utf8 = m_text.toStdString();
+    if (const std::optional<appcore::TextRange> quoted = appcore::QuotedText(utf8)) {
+        m_quotedStart = QString::fromUtf8(utf8.data(), qsizetype(quoted->start)).size();
+        m_quotedEnd = m_quotedStart + QString::fromUtf8(utf8.data() + quoted->start, qsizetype(quoted->end - quoted->start)).size();
+    }
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -263,6 +271,7 @@ qsizetype ErrorTextView::lineAt(qsizetype offset) const
 void ErrorTextView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
+    painter.setLayoutDirection(Qt::LeftToRight);  // the program's words read left to right
     painter.setPen(viewport()->palette().color(viewport()->foregroundRole()));
     const int lh = lineHeight();
     const int ascent = QFontMetrics(font()).ascent();
@@ -274,6 +283,12 @@ void ErrorTextView::paintEvent(QPaintEvent* event)
         const textwrap::Line& line = m_lines[i];
         QString shown = m_text.mid(line.start, line.length);
         shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        // The quoted text's part of the line, set apart for direction.
+        const qsizetype from = std::clamp(m_quotedStart, line.start, line.start + line.length) - line.start;
+        const qsizetype to = std::clamp(m_quotedEnd, line.start, line.start + line.length) - line.start;
+        if (from < to)
+            shown.replace(from, to - from,
+                          QString::fromStdString(appcore::IsolatedForDirection(shown.mid(from, to - from).toStdString())));
         painter.drawText(QPointF(leftPadding(), qreal(i) * lh - top + ascent), shown);
     }
 }

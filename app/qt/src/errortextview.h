@@ -12,7 +12,9 @@
 // the view's width. It lays out only where the lines break and paints only
 // the lines in sight, so a megabyte on one line stays quick. It scrolls when
 // the text is taller than the view and takes no keys beyond scrolling, so
-// Enter and Escape reach the dialog that holds it.
+// Enter and Escape reach the dialog that holds it. The quoted text of an
+// error message is drawn set apart for direction, line by line, so it
+// cannot reorder the box's own words.
 class ErrorTextView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -46,4 +48,7 @@ private:
     QString m_text;
     std::vector<float> m_charWidths;  // widths of single UTF-16 characters, < 0 while unknown
     QList<textwrap::Line> m_lines;
+    // The quoted text of an error message, drawn set apart for direction.
+    qsizetype m_quotedStart = 0;
+    qsizetype m_quotedEnd = 0;
 };

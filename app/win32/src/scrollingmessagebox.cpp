@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "scrollingmessagebox.h"
 
+#include "boxplacement.h"
+#include "errortextview.h"
 #include "messagebox.h"
 
 #include "appshell/delivermessage.h"
@@ -18,8 +20,7 @@ constexpr int kMargin96 = 11;
 constexpr int kButtonWidth96 = 88;
 constexpr int kButtonHeight96 = 26;
 constexpr int kGap96 = 7;
-constexpr int kWidth96 = 560;
-constexpr int kHeight96 = 400;
+constexpr int kTextWidth96 = 480;
 
 class ScrollingMessageBox {
 public:
@@ -33,7 +34,7 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    std::wstring breakLines(const std::wstring& text, int width) const;
+    void sizeToText();
     HWND addChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id);
     void layOut();
 
@@ -84,77 +85,55 @@ ScrollingMessageBox::ScrollingMessageBox(HWND owner, const std::wstring& text, c
         m_icon = addChild(L"STATIC", nullptr, SS_ICON, 0, -1);
         SendMessageW(m_icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_ERROR)), 0);
     }
-    // The lines are broken here rather than by the edit control, whose own
-    // breaking measures the rest of a paragraph for every line: minutes for
-    // a long paragraph.
-    m_text = addChild(L"EDIT", nullptr,
-                      ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
-                      WS_EX_CLIENTEDGE, -1);
-    SendMessageW(m_text, EM_SETLIMITTEXT, 0, 0);  // no limit: the text may be a megabyte paste
+    // The text as it is, broken into lines where the box is too narrow.
+    m_text = errortextview::Create(m_window, -1, text, m_font.get());
     m_ok = addChild(L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, IDOK);
     if (flags & MessageBoxFlags::OkCancel)
         m_cancel = addChild(L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, IDCANCEL);
-
-    // As large as the work area allows, centred on the owner's monitor.
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(owner ? owner : m_window, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& work = monitor.rcWork;
-    const int width = std::min<int>(dpi::Scale(kWidth96, m_dpi), work.right - work.left);
-    const int height = std::min<int>(dpi::Scale(kHeight96, m_dpi), work.bottom - work.top);
-    SetWindowPos(m_window, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    layOut();
-    RECT textArea{};
-    SendMessageW(m_text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&textArea));
-    const int lineWidth = textArea.right - textArea.left - GetSystemMetrics(SM_CXVSCROLL);
-    SetWindowTextW(m_text, breakLines(text, lineWidth).c_str());
+    sizeToText();
+    PlaceOverOwner(m_window, owner);
 }
 
-// The text with a line break (CR LF) wherever a line would be wider than
-// width in the box's font: at the last space that fits, or inside a word
-// wider than a line. Every character of the text stays, in order; a space
-// at which a line breaks is kept at the end of its line.
-std::wstring ScrollingMessageBox::breakLines(const std::wstring& text, int width) const
+// The box as tall as its text, up to the work area; beyond that the text
+// scrolls. The view is given the final width and the tallest height first,
+// so it breaks its lines once; a shorter text is not broken again when
+// the box shrinks to it, as only the height changes.
+void ScrollingMessageBox::sizeToText()
 {
-    // No line of the box holds more characters than this, so measuring more
-    // of a paragraph at a time gains nothing.
-    constexpr int kLongestLine = 1024;
-    const ScopedWindowDc dc(m_text);
-    const ScopedSelectObject font(dc.get(), m_font.get());
-    std::wstring result;
-    result.reserve(text.size() + text.size() / 32);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(L"\r\n", start);
-        const std::size_t paragraphEnd = end == std::wstring::npos ? text.size() : end;
-        std::size_t line = start;
-        while (paragraphEnd - line > 0) {
-            const int length = static_cast<int>(std::min<std::size_t>(paragraphEnd - line, kLongestLine));
-            int fit = 0;
-            SIZE size{};
-            GetTextExtentExPointW(dc.get(), text.data() + line, length, std::max(width, 1), &fit, nullptr, &size);
-            std::size_t take = static_cast<std::size_t>(std::max(fit, 1));
-            if (line + take < paragraphEnd) {
-                // Back to just after the last space that fits, if there is one.
-                const std::size_t space = text.rfind(L' ', line + take);
-                if (space != std::wstring::npos && space >= line && space + 1 > line)
-                    take = space + 1 - line;
-                // Never between the halves of a surrogate pair.
-                else if (IS_HIGH_SURROGATE(text[line + take - 1]) && take > 1)
-                    --take;
-            }
-            result.append(text, line, take);
-            line += take;
-            if (line < paragraphEnd)
-                result += L"\r\n";
-        }
-        if (end == std::wstring::npos)
-            break;
-        result += L"\r\n";
-        start = end + 2;
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_window, GWL_EXSTYLE));
+    const RECT work = WorkAreaOf(m_owner ? m_owner : m_window);
+    auto frameFor = [&](int clientWidth, int clientHeight) {
+        RECT frame{0, 0, clientWidth, clientHeight};
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+        return SIZE{std::min<LONG>(frame.right - frame.left, work.right - work.left),
+                    std::min<LONG>(frame.bottom - frame.top, work.bottom - work.top)};
+    };
+    const int margin = dpi::Scale(kMargin96, m_dpi);
+    const int iconRoom = m_icon ? GetSystemMetrics(SM_CXICON) + margin : 0;
+    RECT editFrame{0, 0, 0, 0};
+    AdjustWindowRectEx(&editFrame, WS_VSCROLL, FALSE, WS_EX_CLIENTEDGE);
+    const int editChrome = (editFrame.right - editFrame.left) + GetSystemMetrics(SM_CXVSCROLL);
+    const int clientWidth = margin + iconRoom + dpi::Scale(kTextWidth96, m_dpi) + editChrome + margin;
+    const SIZE tallest = frameFor(clientWidth, work.bottom - work.top);
+    SetWindowPos(m_window, nullptr, 0, 0, tallest.cx, tallest.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut();
+
+    TEXTMETRICW metrics{};
+    {
+        const ScopedWindowDc dc(m_text);
+        const ScopedSelectObject font(dc.get(), m_font.get());
+        GetTextMetricsW(dc.get(), &metrics);
     }
-    return result;
+    const auto lines = static_cast<int>(SendMessageW(m_text, EM_GETLINECOUNT, 0, 0));
+    RECT textArea{};
+    SendMessageW(m_text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&textArea));
+    const int textChrome = (editFrame.bottom - editFrame.top) + 2 * textArea.top;
+    const int textHeight = std::max<int>(lines * metrics.tmHeight + textChrome, m_icon ? GetSystemMetrics(SM_CYICON) : 0);
+    const int clientHeight = margin + textHeight + dpi::Scale(kGap96, m_dpi) + dpi::Scale(kButtonHeight96, m_dpi) + margin;
+    const SIZE fitted = frameFor(clientWidth, clientHeight);
+    if (fitted.cy < tallest.cy)
+        SetWindowPos(m_window, nullptr, 0, 0, fitted.cx, fitted.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 ScrollingMessageBox::~ScrollingMessageBox()
