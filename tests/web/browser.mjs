@@ -142,7 +142,11 @@ const webDriverKey = (key) => {
 };
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const source = (fn) => (typeof fn === 'function' ? fn.toString() : `() => (${fn})`);
+// A function, or the text of one, as text to send.
+const source = (fn) => (typeof fn === 'function' ? fn.toString() : String(fn));
+// WebKit counts a click soon after another at the same point as a double
+// click (which selects a word); puppeteer's clicks are single ones.
+const DOUBLE_CLICK_MS = 600;
 
 // The puppeteer selectors this layer reads: { role, name } or null for CSS.
 function ariaQuery(selector) {
@@ -175,6 +179,7 @@ class WebKitBrowser {
     this.driver = driver;
     this.viewport = viewport;
     this.freeWindows = [firstWindow];
+    this.lastClick = { x: NaN, y: NaN, at: 0 };
     this.current = firstWindow;
   }
 
@@ -183,7 +188,8 @@ class WebKitBrowser {
   async newPage() {
     let handle = this.freeWindows.pop();
     if (!handle) {
-      handle = (await this.driver.switchTo().newWindow('window')).handle;
+      await this.driver.switchTo().newWindow('window');
+      handle = await this.driver.getWindowHandle();
       this.current = handle;
     }
     const page = new WebKitPage(this, handle);
@@ -252,7 +258,12 @@ class WebKitPage {
     const at = (x, y) => ({ x: Math.round(x), y: Math.round(y), origin: 'viewport' });
     this.mouse = {
       move: (x, y) => this.#actions((actions) => actions.move(at(x, y))),
-      click: (x, y) => this.#actions((actions) => actions.move(at(x, y)).press().release()),
+      click: async (x, y) => {
+        const last = this.browser.lastClick;
+        if (Math.hypot(last.x - x, last.y - y) < 8) await sleep(last.at + DOUBLE_CLICK_MS - Date.now());
+        await this.#actions((actions) => actions.move(at(x, y)).press().release());
+        this.browser.lastClick = { x, y, at: Date.now() };
+      },
     };
   }
 
@@ -306,7 +317,7 @@ class WebKitPage {
       const errors = () => window.__pytagorasDriver.errors.splice(0);
       Promise.resolve().then(() => (${source(fn)})(...args)).then(
         (value) => done({ value: value === undefined ? null : value, errors: errors() }),
-        (error) => done({ thrown: String(error && error.stack || error), errors: errors() }));`;
+        (error) => done({ thrown: String(error) + (error && error.stack ? '\\n' + error.stack : ''), errors: errors() }));`;
     const answer = await this.driver.executeAsyncScript(script,
       ...args.map((arg) => (arg instanceof WebKitElement ? arg.element : arg)));
     for (const message of answer.errors) {
@@ -369,9 +380,12 @@ class WebKitPage {
     return element.evaluate(fn, ...args);
   }
 
+  // The elements go as arguments of their own: WebKit reads element
+  // references only there, not inside an array.
   async $$eval(selector, fn, ...args) {
-    const elements = (await this.$$(selector)).map((element) => element.element);
-    return this.evaluate(`(elements, ...args) => (${source(fn)})(elements, ...args)`, elements, ...args);
+    const elements = await this.$$(selector);
+    return this.evaluate(`(count, ...rest) => (${source(fn)})(rest.slice(0, count), ...rest.slice(count))`,
+      elements.length, ...elements, ...args);
   }
 
   async click(selector) { await (await this.waitForSelector(selector)).click(); }
