@@ -6,7 +6,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -15,6 +15,8 @@ import { engine, launch, serve } from './browser.mjs';
 const pageDir = resolve(process.env.PYTAGORAS_WEB_PAGE_DIR || 'build/web-page/web');
 const definitionPath = join(pageDir, '..', 'unit1', 'definition', 'tform1definition.json');
 const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const shots = process.env.PYTAGORAS_WEB_SHOTS && join(process.env.PYTAGORAS_WEB_SHOTS, engine);
+if (shots) mkdirSync(shots, { recursive: true });
 
 const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:";
 
@@ -168,6 +170,7 @@ describe('a new release', () => {
       assert.match(await page.$eval('#UpdateNotice', (notice) => notice.textContent), /nová verzia/);
       assert.equal(await page.$eval('#Edit1', (field) => field.value), '12');
       assert.equal(await release(page), release1);
+      if (shots) await page.screenshot({ path: join(shots, 'update-notice.png') });
       // Its button loads the new release.
       await page.evaluate(() => { window.beforeReload = true; });
       await page.click('#UpdateNotice button');

@@ -357,6 +357,12 @@ describe('the window', () => {
     assert.deepEqual(await pixel(470, 345), definition.window.background);
     assert.deepEqual(await pixel(9, 73), byName.Label6.background);
     assert.equal(await page.title(), definition.window.caption);
+    // The buttons' text is opaque and dark, so they look enabled (WebKit's
+    // own is a translucent grey).
+    for (const name of ['Prepočítať', 'Znovu']) {
+      const colour = await (await button(page, name)).evaluate((element) => getComputedStyle(element).color);
+      assert.match(colour, /^rgb\((\d|[1-5]\d|6[0-3]), (\d|[1-5]\d|6[0-3]), (\d|[1-5]\d|6[0-3])\)$/, name);
+    }
     // A long result runs on under the picture, whose opaque square covers it.
     await solve(page, ['3e30', '4e30', '0']);
     assert.equal(await statusText(page), `Prepona je dlhá: ${['5', ...Array(10).fill('000')].join(NBSP)},00`);
