@@ -28,8 +28,9 @@
 //     (the element first), boundingBox() (viewport pixels); click() presses
 //     the mouse at the middle of the element as drawn
 //   keyboard.type(text), keyboard.press(key), keyboard.down(key),
-//     keyboard.up(key) with puppeteer's key names (Enter, Tab, Shift, Space,
-//     Escape, ArrowLeft, ...)
+//     keyboard.up(key) with puppeteer's key names (Enter, Tab, Shift,
+//     Escape, ArrowLeft, ...; the space bar is ' ': puppeteer's Firefox
+//     knows no 'Space')
 //   mouse.click(x, y), mouse.move(x, y)
 //   setViewport({ width, height, deviceScaleFactor }) (WebKit: the window's
 //     inner size; its pixel ratio stays 1, deviceScaleFactor is not honoured)

@@ -163,23 +163,17 @@ describe('a new release', () => {
       // The first visit after it: the worker serves release 1, the new
       // worker takes over meanwhile, and a notice offers the new release;
       // nothing reloads by itself, what was typed stays.
-      page = await openPage(browser, server.url);
-      await page.click('#Edit1');
-      await page.keyboard.type('12');
-      await page.waitForSelector('#UpdateNotice', { timeout: 30000 });
-      assert.match(await page.$eval('#UpdateNotice', (notice) => notice.textContent), /nová verzia/);
-      assert.equal(await page.$eval('#Edit1', (field) => field.value), '12');
-      assert.equal(await release(page), release1);
-      if (shots) await page.screenshot({ path: join(shots, 'update-notice.png') });
-      // Its button loads the new release.
-      await page.evaluate(() => { window.beforeReload = true; });
-      await page.click('#UpdateNotice button');
-      await page.waitForFunction(() => !window.beforeReload && document.readyState === 'complete'
-        && typeof moduleReady !== 'undefined' && moduleReady.then(() => true), { polling: 50 });
-      assert.equal(await title(page), 2);
-      await page.close();
+      const firstVisit = await openPage(browser, server.url);
+      await firstVisit.click('#Edit1');
+      await firstVisit.keyboard.type('12');
+      await firstVisit.waitForSelector('#UpdateNotice', { timeout: 30000 });
+      assert.match(await firstVisit.$eval('#UpdateNotice', (notice) => notice.textContent), /nová verzia/);
+      assert.equal(await firstVisit.$eval('#Edit1', (field) => field.value), '12');
+      assert.equal(await release(firstVisit), release1);
+      if (shots) await firstVisit.screenshot({ path: join(shots, 'update-notice.png') });
 
-      // The second visit: release 2 whole, every file of the new release.
+      // The second visit, the first one's page still open: release 2 whole,
+      // every file of the new release.
       page = await openPage(browser, server.url);
       assert.equal(await title(page), 2);
       const release2Name = await release(page);
@@ -191,6 +185,15 @@ describe('a new release', () => {
       assert.equal(await resultLine(page), 'Prepona je dlhá: 5,00');
       assert.deepEqual(page.errors, []);
       await page.close();
+
+      // The notice's button loads the new release into the first page.
+      await firstVisit.evaluate(() => { window.beforeReload = true; });
+      await firstVisit.click('#UpdateNotice button');
+      await firstVisit.waitForFunction(() => !window.beforeReload && document.readyState === 'complete'
+        && typeof moduleReady !== 'undefined' && moduleReady.then(() => true), { polling: 50 });
+      assert.equal(await title(firstVisit), 2);
+      assert.deepEqual(firstVisit.errors, []);
+      await firstVisit.close();
 
       // With the browser's HTTP cache emptied (Chromium's CDP empties it),
       // the worker's copy is release 2 all the same.
