@@ -7,8 +7,8 @@ its text, font, colours and accessible name. Nothing is inline: the page's
 scripts and style are files of their own, and the controls' places and fonts
 a generated style sheet (geometry.css), so a host may forbid inline script
 and style. Each release has its own name, made from its files' contents; the
-page names its scripts, style sheets, module and manifest with it
-(`page.js?v=RELEASE`), so a browser never mixes an old file with a new page.
+page names every file of its own with it (`page.js?v=RELEASE`), so a browser
+never mixes an old file with a new page.
 
 usage: generate_page.py page DEFINITION.json PAGE_DIR RESOURCES_DIR OUT_DIR PAGE_HTML
        generate_page.py release PAGE_DIR OUT_DIR PAGE_HTML FILE...
@@ -224,6 +224,29 @@ def write_page(definition_path, page_dir, resources, out_dir, page_html):
                     shutil.copyfile(resources / name, out_dir / name)
 
 
+def name_files_with_release(page, files, release):
+    """The page with each address of one of files (in src, href and srcset)
+    followed by ?v=RELEASE, and the set of the files so named."""
+    named = set()
+
+    def address(name):
+        if name not in files:
+            return name
+        named.add(name)
+        return "%s?v=%s" % (name, release)
+
+    def attribute(match):
+        value = match.group(2)
+        if match.group(1) == "srcset":
+            value = ", ".join(" ".join([address(part.split()[0])] + part.split()[1:]) for part in value.split(","))
+        else:
+            value = address(value)
+        return '%s="%s"' % (match.group(1), value)
+
+    page = re.sub(r'\b(src|href|srcset)="([^"]*)"', attribute, page)
+    return page, named
+
+
 def write_release(page_dir, out_dir, page_html, files):
     page = page_html.read_text(encoding="utf-8")
     digest = hashlib.sha256(page.encode())
@@ -231,10 +254,10 @@ def write_release(page_dir, out_dir, page_html, files):
         digest.update(name.encode() + b"\0" + (out_dir / name).read_bytes())
     release = digest.hexdigest()[:16]
     page = page.replace("{{release}}", release)
+    page, versioned = name_files_with_release(page, set(files), release)
     (out_dir / "index.html").write_text(page, encoding="utf-8")
 
     # The worker keeps each file under the address the page asks for.
-    versioned = set(re.findall(r'"([^"?]+)\?v=' + release + '"', page))
     kept = ["./", "index.html"] + ["%s?v=%s" % (name, release) if name in versioned else name
                                    for name in sorted(files)]
     worker = (page_dir / "sw.js").read_text(encoding="utf-8")
