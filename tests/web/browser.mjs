@@ -7,7 +7,9 @@
 //   firefox   Firefox ESR, headless, through puppeteer-core (WebDriver BiDi)
 //   webkit    WebKitGTK's MiniBrowser through WebKitWebDriver (classic
 //             WebDriver, selenium-webdriver's client); it needs an X server
-//             (scripts/with-x-server.sh)
+//             (scripts/with-x-server.sh). Its profile is a folder of XDG
+//             homes, whose GTK style sheet shrinks the browser's toolbar to
+//             nothing, so that its window can be as narrow as a phone.
 //
 // browser.newPage() gives a page with this subset of puppeteer's Page, the
 // same in every engine (Chromium and Firefox give puppeteer's own page):
@@ -41,7 +43,7 @@
 // createCDPSession are Chromium's, touch (tap) and setOfflineMode
 // puppeteer's.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -160,22 +162,35 @@ function ariaQuery(selector) {
   return query;
 }
 
+// The browser's own widgets (GTK 3) take no room; the page is drawn by
+// WebKit, untouched by this.
+const NO_TOOLBAR_CSS = `* { min-width: 0; min-height: 0; margin: 0; padding: 0; border-width: 0; font-size: 1px;
+  -gtk-icon-transform: scale(0.01); }\n`;
+
 class WebKitBrowser {
   static async launch(language, viewport) {
     if (!miniBrowserPath) throw new Error('WebKitGTK\'s MiniBrowser is missing (package libwebkit2gtk-4.1-0)');
+    const profile = mkdtempSync(join(tmpdir(), 'pytagoras-webkit-'));
+    mkdirSync(join(profile, 'config', 'gtk-3.0'), { recursive: true });
+    writeFileSync(join(profile, 'config', 'gtk-3.0', 'gtk.css'), NO_TOOLBAR_CSS);
     const service = new remote.DriverService.Builder(webkitDriverPath)
       .setHostname('127.0.0.1')
-      .setEnvironment({ ...process.env, LANG: posixLocale(language), LANGUAGE: language.replace('-', '_') })
+      .setEnvironment({
+        ...process.env, LANG: posixLocale(language), LANGUAGE: language.replace('-', '_'),
+        XDG_CONFIG_HOME: join(profile, 'config'), XDG_DATA_HOME: join(profile, 'data'),
+        XDG_CACHE_HOME: join(profile, 'cache'),
+      })
       .build();
     const url = await service.start();
     const driver = await new Builder().usingServer(url).withCapabilities({
       browserName: 'MiniBrowser',
       'webkitgtk:browserOptions': { binary: miniBrowserPath, args: ['--automation'] },
     }).build();
-    return new WebKitBrowser(service, driver, viewport, await driver.getWindowHandle());
+    return new WebKitBrowser(service, driver, viewport, await driver.getWindowHandle(), profile);
   }
 
-  constructor(service, driver, viewport, firstWindow) {
+  constructor(service, driver, viewport, firstWindow, profile) {
+    this.profile = profile;
     this.service = service;
     this.driver = driver;
     this.viewport = viewport;
@@ -210,6 +225,7 @@ class WebKitBrowser {
       await this.driver.quit();
     } finally {
       await this.service.kill();
+      rmSync(this.profile, { recursive: true, force: true });
     }
   }
 }

@@ -372,12 +372,10 @@ describe('the window', () => {
     await page.close();
   });
 
-  // WebKit: MiniBrowser's window is never narrower than its toolbar (about
-  // 450 pixels), so no phone's width can be had. Firefox counts the scaled
-  // window's unscaled width as the page's, so the page scrolls sideways: the
-  // scaling down is to give way to a layout in one column.
+  // Firefox counts the scaled window's unscaled width as the page's, so the
+  // page scrolls sideways: the scaling down is to give way to a layout in
+  // one column.
   it('is scaled down to a phone held upright, without sideways scrolling, and solves there', {
-    skip: engine === 'webkit' && 'no window as narrow as a phone in WebKit\'s MiniBrowser',
     todo: engine === 'firefox' && 'Firefox scrolls sideways over the scaled window',
   }, async () => {
     const page = await openPage(browsers.sk, server.url,
