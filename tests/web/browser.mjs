@@ -15,7 +15,10 @@
 // same in every engine (Chromium and Firefox give puppeteer's own page):
 //   goto(url), reload(), close(), title()
 //   evaluate(fn, ...args), waitForFunction(fn, { timeout }, ...args)
-//     (element handles may be among the args; results are JSON values)
+//     (element handles may be among the args; results are JSON values; fn
+//     may be an expression's text, or a whole script's such as axe-core's:
+//     under the page's strict policy a script goes in through evaluate,
+//     never through a <script> element)
 //   evaluateOnNewDocument(fn): in WebKit it runs when the first command after
 //     a new document reaches it (goto and reload send one at once), so after
 //     the page's own scripts: write it to cope with a loaded document, e.g.
@@ -47,6 +50,7 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
 import puppeteer from 'puppeteer-core';
 import { PNG } from 'pngjs';
 import { Builder, Key } from 'selenium-webdriver';
@@ -145,8 +149,21 @@ const webDriverKey = (key) => {
 };
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-// A function, or the text of one, as text to send.
-const source = (fn) => (typeof fn === 'function' ? fn.toString() : String(fn));
+// The text of a function to send. A text given instead of a function is
+// puppeteer's expression, or else a script (axe-core's, say), run whole.
+class FunctionText {
+  constructor(text) { this.text = text; }
+}
+function source(fn) {
+  if (typeof fn === 'function') return fn.toString();
+  if (fn instanceof FunctionText) return fn.text;
+  try {
+    new vm.Script(`(${fn}\n)`);
+    return `() => (${fn}\n)`;
+  } catch {
+    return `() => {\n${fn}\n}`;
+  }
+}
 // WebKit counts a click soon after another at the same point as a double
 // click (which selects a word); puppeteer's clicks are single ones.
 const DOUBLE_CLICK_MS = 600;
@@ -401,7 +418,7 @@ class WebKitPage {
   // references only there, not inside an array.
   async $$eval(selector, fn, ...args) {
     const elements = await this.$$(selector);
-    return this.evaluate(`(count, ...rest) => (${source(fn)})(rest.slice(0, count), ...rest.slice(count))`,
+    return this.evaluate(new FunctionText(`(count, ...rest) => (${source(fn)})(rest.slice(0, count), ...rest.slice(count))`),
       elements.length, ...elements, ...args);
   }
 
