@@ -63,12 +63,15 @@ const serveScript = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 's
 // Serves folder on a free port of 127.0.0.1; resolves to { url, stop }.
 export function serve(folder) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [serveScript, folder], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const server = spawn('python3', [serveScript, folder, '--until-stdin-closes'], { stdio: ['pipe', 'pipe', 'pipe'] });
     let output = '';
     server.stdout.on('data', (chunk) => {
       output += chunk;
       const port = /port (\d+)/.exec(output);
-      if (port) resolve({ url: `http://127.0.0.1:${port[1]}/`, stop: () => server.kill() });
+      if (!port) return;
+      // Listening, the server keeps no test alive: it ends when this program does.
+      for (const handle of [server, server.stdin, server.stdout, server.stderr]) handle.unref();
+      resolve({ url: `http://127.0.0.1:${port[1]}/`, stop: () => server.kill() });
     });
     server.stderr.on('data', (chunk) => { output += chunk; });
     server.on('error', reject);

@@ -50,8 +50,11 @@ describe('a strict host', () => {
     browser = await launch('sk');
   });
   after(async () => {
-    await browser.close();
-    server.stop();
+    try {
+      await browser.close();
+    } finally {
+      server.stop();
+    }
   });
 
   it('serves the page with the strict policy, and the page has no inline script or style', async () => {

@@ -87,8 +87,11 @@ before(async () => {
 });
 
 after(async () => {
-  await Promise.all(Object.values(browsers).map((browser) => browser.close()));
-  server.stop();
+  try {
+    await Promise.all(Object.values(browsers).map((browser) => browser.close()));
+  } finally {
+    server.stop();
+  }
 });
 
 describe('solving', () => {

@@ -123,7 +123,8 @@ export class WebKitBrowser {
       await this.driver.quit();
     } finally {
       await this.service.kill();
-      rmSync(this.profile, { recursive: true, force: true });
+      // WebKit's helper processes may still write their caches for a moment.
+      rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     }
   }
 }
