@@ -128,7 +128,6 @@ function launchFirefox(language, viewport) {
     extraPrefsFirefox: {
       'intl.accept_languages': language,
       'intl.locale.requested': language,
-      'browser.cache.disk.enable': true,
     },
   });
 }
