@@ -147,7 +147,8 @@ describe('a new release', () => {
     buildRelease2(release2, scratch, 'Pytagorova Veta (vydanie 2)');
     // Release 1 as a static host serves files published a month ago:
     // Last-Modified long past, no Cache-Control, so the browser's HTTP cache
-    // takes them as fresh for days.
+    // takes them as fresh for days. (Chromium's and Firefox's workers stored
+    // them from there; WebKit's MiniBrowser fetched them anew all the same.)
     setDates(site, new Date(Date.now() - 30 * 24 * 3600 * 1000));
     const server = await serve(site);
     const browser = await launch('sk');
