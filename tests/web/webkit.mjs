@@ -2,7 +2,8 @@
 // WebKitGTK for the page tests: its MiniBrowser through WebKitWebDriver
 // (classic WebDriver, selenium-webdriver's client), behind the subset of
 // puppeteer's Page that browser.mjs describes.
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import vm from 'node:vm';
@@ -77,6 +78,9 @@ export class WebKitBrowser {
         ...process.env, ...language,
         XDG_CONFIG_HOME: join(profile, 'config'), XDG_DATA_HOME: join(profile, 'data'),
         XDG_CACHE_HOME: join(profile, 'cache'),
+        // WebKit's helper processes outlive the browser for a while; no
+        // shader cache of theirs is to be written into the profile then.
+        MESA_SHADER_CACHE_DISABLE: 'true',
       })
       .build();
     const url = await service.start();
@@ -123,8 +127,7 @@ export class WebKitBrowser {
       await this.driver.quit();
     } finally {
       await this.service.kill();
-      // WebKit's helper processes may still write their caches for a moment.
-      rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      await rm(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     }
   }
 }
