@@ -3,24 +3,35 @@
 """Builds the calculator's web page from the window definition (the JSON that
 unit1/definition/generate.py writes): every control becomes an absolutely
 placed element at its designed point, in the definition's paint order, with
-its text, font, colours and accessible name; the page's script and style are
-put inline, so the browser needs only the page, the module and the picture.
+its text, font, colours and accessible name. Nothing is inline: the page's
+scripts and style are files of their own, and the controls' places and fonts
+a generated style sheet (geometry.css), so a host may forbid inline script
+and style. Each release has its own name, made from its files' contents; the
+page names every file of its own with it (`page.js?v=RELEASE`), so a browser
+never mixes an old file with a new page.
 
-usage: generate_page.py page DEFINITION.json PAGE_DIR RESOURCES_DIR OUT_DIR
-       generate_page.py worker PAGE_DIR OUT_DIR FILE...
-  page:   writes OUT_DIR/index.html and OUT_DIR/manifest.webmanifest, and
-          copies the picture and the icons into OUT_DIR
-  worker: writes OUT_DIR/sw.js, which caches FILE... (names inside OUT_DIR)
-          under a name that changes whenever one of them does
+usage: generate_page.py page DEFINITION.json PAGE_DIR RESOURCES_DIR OUT_DIR PAGE_HTML
+       generate_page.py release PAGE_DIR OUT_DIR PAGE_HTML FILE...
+  page:    writes PAGE_HTML (the page without its release), OUT_DIR/geometry.css
+           and OUT_DIR/manifest.webmanifest, and copies the page's scripts
+           and style, the picture and the icons into OUT_DIR
+  release: writes OUT_DIR/index.html from PAGE_HTML, OUT_DIR/sw.js, which
+           keeps FILE... (names inside OUT_DIR) under the release's name, and
+           OUT_DIR/pytagoras-wasm.js, the module's code for a page opened
+           from disk, where it cannot be fetched
 """
+import base64
 import hashlib
 import html
 import json
+import re
 import shutil
 import sys
 from pathlib import Path
 
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
+# The page's own scripts and style, served as they are.
+PAGE_FILES = ("page.css", "module.js", "page.js", "update.js")
 
 
 def css_rgb(colour):
@@ -136,7 +147,23 @@ def form_html(definition, resources, result_line):
     return "\n".join(drawn + elements)
 
 
-def write_page(definition_path, page_dir, resources, out_dir):
+def move_styles_to_sheet(page):
+    """The page without style attributes, and a style sheet that gives each
+    element its rules by its id (a host's policy may refuse inline style)."""
+    rules = []
+
+    def move(match):
+        element = re.search(r'\sid="([^"]+)"', match.group(1) + match.group(3))
+        if not element:
+            raise SystemExit("an element with a style has no id: " + match.group(0)[:80])
+        rules.append("#%s { %s; }" % (element.group(1), html.unescape(match.group(2))))
+        return match.group(1) + match.group(3)
+
+    page = re.sub(r'(<[a-z]+\b[^>]*?)\sstyle="([^"]*)"([^>]*>)', move, page)
+    return page, "\n".join(rules) + "\n"
+
+
+def write_page(definition_path, page_dir, resources, out_dir, page_html):
     definition = json.loads(definition_path.read_text(encoding="utf-8"))
     window = definition["window"]
     out_dir.mkdir(parents=True, exist_ok=True)
@@ -151,15 +178,20 @@ def write_page(definition_path, page_dir, resources, out_dir):
         "height": "%dpx" % window["clientHeight"],
         "client_width": str(window["clientWidth"]),
         "controls": form_html(definition, resources, "Label4"),
-        "style": (page_dir / "page.css").read_text(encoding="utf-8"),
-        "script": (page_dir / "page.js").read_text(encoding="utf-8"),
     }
     page = template
     for key, value in values.items():
         page = page.replace("{{%s}}" % key, value)
-    if "{{" in page:
+    if "{{" in page.replace("{{release}}", ""):
         raise SystemExit("index.html names a value the definition does not give: " + page[page.index("{{"):][:40])
-    (out_dir / "index.html").write_text(page, encoding="utf-8")
+    page, geometry = move_styles_to_sheet(page)
+    window_values = ":root { --window-background: %s; --client-width: %s; --client-height: %s; }\n" % (
+        values["background"], values["width"], values["height"])
+    (out_dir / "geometry.css").write_text("/* Generated from the window definition. */\n" + window_values + geometry,
+                                          encoding="utf-8")
+    page_html.write_text(page, encoding="utf-8")
+    for name in PAGE_FILES:
+        shutil.copyfile(page_dir / name, out_dir / name)
 
     icons = [{"src": "icons/mainicon-%d.png" % size, "sizes": "%dx%d" % (size, size), "type": "image/png"}
              for size in ICON_SIZES]
@@ -192,21 +224,59 @@ def write_page(definition_path, page_dir, resources, out_dir):
                     shutil.copyfile(resources / name, out_dir / name)
 
 
-def write_worker(page_dir, out_dir, files):
-    digest = hashlib.sha256()
+def name_files_with_release(page, files, release):
+    """The page with each address of one of files (in src, href and srcset)
+    followed by ?v=RELEASE, and the set of the files so named."""
+    named = set()
+
+    def address(name):
+        if name not in files:
+            return name
+        named.add(name)
+        return "%s?v=%s" % (name, release)
+
+    def attribute(match):
+        value = match.group(2)
+        if match.group(1) == "srcset":
+            value = ", ".join(" ".join([address(part.split()[0])] + part.split()[1:]) for part in value.split(","))
+        else:
+            value = address(value)
+        return '%s="%s"' % (match.group(1), value)
+
+    page = re.sub(r'\b(src|href|srcset)="([^"]*)"', attribute, page)
+    return page, named
+
+
+def write_release(page_dir, out_dir, page_html, files):
+    page = page_html.read_text(encoding="utf-8")
+    digest = hashlib.sha256(page.encode())
     for name in sorted(files):
         digest.update(name.encode() + b"\0" + (out_dir / name).read_bytes())
+    release = digest.hexdigest()[:16]
+    page = page.replace("{{release}}", release)
+    page, versioned = name_files_with_release(page, set(files), release)
+    (out_dir / "index.html").write_text(page, encoding="utf-8")
+
+    # The worker keeps each file under the address the page asks for.
+    kept = ["./", "index.html"] + ["%s?v=%s" % (name, release) if name in versioned else name
+                                   for name in sorted(files)]
     worker = (page_dir / "sw.js").read_text(encoding="utf-8")
-    worker = worker.replace("{{cache}}", "pytagoras-" + digest.hexdigest()[:16])
-    worker = worker.replace("{{files}}", json.dumps(["./"] + sorted(files)))
+    worker = worker.replace("{{cache}}", "pytagoras-" + release)
+    worker = worker.replace("{{files}}", json.dumps(kept))
     (out_dir / "sw.js").write_text(worker, encoding="utf-8")
+
+    wasm = base64.b64encode((out_dir / "pytagoras.wasm").read_bytes()).decode()
+    (out_dir / "pytagoras-wasm.js").write_text(
+        "// The module's code for the page opened from disk (module.js loads it\n"
+        "// only there): a page from file:// can fetch nothing.\n"
+        "var pytagorasWasmBase64 = '%s';\n" % wasm, encoding="utf-8")
 
 
 def main():
-    if len(sys.argv) == 6 and sys.argv[1] == "page":
-        write_page(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]))
-    elif len(sys.argv) >= 4 and sys.argv[1] == "worker":
-        write_worker(Path(sys.argv[2]), Path(sys.argv[3]), sys.argv[4:])
+    if len(sys.argv) == 7 and sys.argv[1] == "page":
+        write_page(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]), Path(sys.argv[6]))
+    elif len(sys.argv) >= 5 and sys.argv[1] == "release":
+        write_release(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), sys.argv[5:])
     else:
         raise SystemExit(__doc__)
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Figures for the web page, never pass/fail: the time from navigation to the
 // first result in headless Chromium (a first visit with an empty profile,
-// then later visits, which the service worker answers), the sizes of the
-// module and its loader, and the time of one press of "Prepočítať" inside
-// the page (the module's solve and the result line's update).
+// then later visits, which the service worker answers, and a copy opened
+// from disk), the sizes of the page's files, and the time of one press of
+// "Prepočítať" inside the page (the module's solve and the result line's
+// update).
 //   bench/web/pagebench.sh [PAGE_DIR]   (builds the page first)
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { launch, serve } from '../../tests/web/browser.mjs';
 
@@ -43,9 +45,12 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const server = await serve(pageDir);
 const browser = await launch('sk');
 try {
-  for (const file of ['pytagoras.wasm', 'pytagoras.js', 'index.html']) {
+  const files = ['pytagoras.wasm', 'pytagoras.js', 'index.html', 'page.js', 'module.js', 'update.js', 'page.css',
+    'geometry.css', 'pytagoras-wasm.js'];
+  for (const file of files) {
     const bytes = readFileSync(join(pageDir, file));
-    console.log(`${file}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped`);
+    const where = file === 'pytagoras-wasm.js' ? ' (loaded only from disk)' : '';
+    console.log(`${file}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped${where}`);
   }
 
   const first = await firstResult(browser, server.url);
@@ -54,6 +59,11 @@ try {
   for (let visit = 0; visit < visits; visit += 1) later.push((await firstResult(browser, server.url)).at);
   console.log(`later visits: median ${median(later).toFixed(0)} ms, fastest ${Math.min(...later).toFixed(0)} ms` +
     ` after navigation (${visits} visits)`);
+  const fromDisk = [];
+  for (let visit = 0; visit < 5; visit += 1) {
+    fromDisk.push((await firstResult(browser, pathToFileURL(join(pageDir, 'index.html')).href)).at);
+  }
+  console.log(`opened from disk: median ${median(fromDisk).toFixed(0)} ms after navigation (5 visits)`);
 
   const page = await browser.newPage();
   await page.goto(server.url);

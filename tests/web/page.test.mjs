@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The calculator's web page in headless Chromium, as its users meet it: the
+// The calculator's web page in a headless browser, as its users meet it: the
 // controls found by their accessible names, typed into and clicked where they
-// are drawn, under a Slovak and an English browser.
+// are drawn, under a Slovak and an English browser, served as a strict host
+// serves it (scripts/serve-web.py). The engine is PYTAGORAS_BROWSER's
+// (chromium, the default, firefox or webkit; see browser.mjs).
 //   PYTAGORAS_WEB_PAGE_DIR=build/web-page/web node --test tests/web/
 // PYTAGORAS_WEB_SHOTS names a folder for screenshots of the page.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { launch, serve } from './browser.mjs';
+import { PNG } from 'pngjs';
+import { engine, launch, serve } from './browser.mjs';
 
 const pageDir = resolve(process.env.PYTAGORAS_WEB_PAGE_DIR || 'build/web-page/web');
 const definition = JSON.parse(readFileSync(join(pageDir, '..', 'unit1', 'definition', 'tform1definition.json'), 'utf8'));
-const shots = process.env.PYTAGORAS_WEB_SHOTS;
+const shots = process.env.PYTAGORAS_WEB_SHOTS && join(process.env.PYTAGORAS_WEB_SHOTS, engine);
 if (shots) mkdirSync(shots, { recursive: true });
 
 const NBSP = '\u00a0';
@@ -31,13 +34,13 @@ async function openPage(browser, url, viewport) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   // Counts the changes of the live region: each is what makes a screen
-  // reader read it.
+  // reader read it. (In WebKit this runs after the page's scripts.)
   await page.evaluateOnNewDocument(() => {
     window.liveRegionChanges = 0;
-    document.addEventListener('DOMContentLoaded', () => {
-      new MutationObserver((records) => { window.liveRegionChanges += records.length; })
-        .observe(document.querySelector('[role="status"]'), { childList: true, characterData: true, subtree: true });
-    });
+    const observe = () => new MutationObserver((records) => { window.liveRegionChanges += records.length; })
+      .observe(document.querySelector('[role="status"]'), { childList: true, characterData: true, subtree: true });
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', observe);
+    else observe();
   });
   await page.goto(url);
   await page.evaluate(() => moduleReady.then(() => true));
@@ -84,8 +87,11 @@ before(async () => {
 });
 
 after(async () => {
-  await Promise.all(Object.values(browsers).map((browser) => browser.close()));
-  server.stop();
+  try {
+    await Promise.all(Object.values(browsers).map((browser) => browser.close()));
+  } finally {
+    server.stop();
+  }
 });
 
 describe('solving', () => {
@@ -160,13 +166,21 @@ describe('the error box', () => {
       const page = await openPage(browsers.sk, server.url);
       await solve(page, texts);
       const box = await errorBox(page);
-      // The text as shown, line breaks and all.
-      assert.equal(await box.evaluate((element) =>
-        document.getElementById(element.getAttribute('aria-describedby')).innerText), boxText(message));
-      const node = await page.accessibility.snapshot({ root: box, interestingOnly: false });
-      assert.equal(node.role, 'alertdialog');
-      assert.equal(node.name, 'pytagoras');
-      assert.equal(node.description, boxText(message).replace(/\n+/g, ' '));
+      // The text as shown, line breaks and all. WebKit's innerText leaves
+      // out the line breaks that white-space: pre-line draws: there the text
+      // and the rule that keeps its breaks.
+      assert.equal(await box.evaluate((element, engineName) => {
+        const text = document.getElementById(element.getAttribute('aria-describedby'));
+        if (engineName !== 'webkit') return text.innerText;
+        return /^(pre|pre-wrap|pre-line|break-spaces)$/.test(getComputedStyle(text).whiteSpace) ? text.textContent : null;
+      }, engine), boxText(message));
+      // The box by its role and name in the engine's accessibility tree; its
+      // description only where the driver reads the tree (Chromium's CDP).
+      await page.waitForSelector(aria('alertdialog', 'pytagoras'));
+      if (engine === 'chromium') {
+        const node = await page.accessibility.snapshot({ root: box, interestingOnly: false });
+        assert.equal(node.description, boxText(message).replace(/\n+/g, ' '));
+      }
       assert.equal(await statusText(page), line);
       assert.equal(await focused(page), 'OK');
       await page.close();
@@ -222,11 +236,12 @@ describe('the error box', () => {
       const page = await openPage(browsers.sk, server.url);
       await solve(page, ['3', '0', '0']);
       await errorBox(page);
-      const reloaded = page.waitForNavigation();
+      await page.evaluate(() => { window.beforeRestart = true; });
       if (how === 'Cancel') await (await button(page, 'Cancel')).click();
       else await page.keyboard.press('Escape');
-      await reloaded;
-      await page.evaluate(() => moduleReady.then(() => true));
+      // A new document, its module ready.
+      await page.waitForFunction(() => !window.beforeRestart && document.readyState === 'complete'
+        && typeof moduleReady !== 'undefined' && moduleReady.then(() => true), { polling: 50 });
       for (const index of [0, 1, 2]) {
         assert.equal(await (await field(page, index)).evaluate((element) => element.value), '');
       }
@@ -288,7 +303,7 @@ describe('keyboard', () => {
     await page.waitForFunction(() => liveRegionChanges > 0, { polling: 20, timeout: 5000 });
     assert.equal(await statusText(page), 'Prepona je dlhá: 5,00');
     await page.keyboard.press('Tab');
-    await page.keyboard.press('Space');
+    await page.keyboard.press(' ');
     assert.equal(await (await field(page, 0)).evaluate((element) => element.value), '');
     await page.close();
   });
@@ -340,19 +355,17 @@ describe('the window', () => {
     // band, and the picture above the result line where they overlap.
     const pixel = async (x, y) => {
       const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 }, encoding: 'base64' });
-      return page.evaluate(async (data) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${data}`;
-        await image.decode();
-        const canvas = new OffscreenCanvas(1, 1);
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        return [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
-      }, png);
+      return [...PNG.sync.read(Buffer.from(png, 'base64')).data.subarray(0, 3)];
     };
     assert.deepEqual(await pixel(470, 345), definition.window.background);
     assert.deepEqual(await pixel(9, 73), byName.Label6.background);
     assert.equal(await page.title(), definition.window.caption);
+    // The buttons' text is opaque and dark, so they look enabled (WebKit's
+    // own is a translucent grey).
+    for (const name of ['Prepočítať', 'Znovu']) {
+      const colour = await (await button(page, name)).evaluate((element) => getComputedStyle(element).color);
+      assert.match(colour, /^rgb\((\d|[1-5]\d|6[0-3]), (\d|[1-5]\d|6[0-3]), (\d|[1-5]\d|6[0-3])\)$/, name);
+    }
     // A long result runs on under the picture, whose opaque square covers it.
     await solve(page, ['3e30', '4e30', '0']);
     assert.equal(await statusText(page), `Prepona je dlhá: ${['5', ...Array(10).fill('000')].join(NBSP)},00`);
@@ -362,7 +375,12 @@ describe('the window', () => {
     await page.close();
   });
 
-  it('is scaled down to a phone held upright, without sideways scrolling, and solves there', async () => {
+  // Firefox counts the scaled window's unscaled width as the page's, so the
+  // page scrolls sideways: the scaling down is to give way to a layout in
+  // one column.
+  it('is scaled down to a phone held upright, without sideways scrolling, and solves there', {
+    todo: engine === 'firefox' && 'Firefox scrolls sideways over the scaled window',
+  }, async () => {
     const page = await openPage(browsers.sk, server.url,
       { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
     const layout = await page.evaluate(() => ({
@@ -375,11 +393,14 @@ describe('the window', () => {
     assert.equal(Math.round(layout.width), 360);
     assert.equal(layout.scrolls, false);
     assert.deepEqual(layout.outside, []);
+    // A finger where the engine's driver has touch input (puppeteer's), the
+    // mouse in WebKit.
+    const tap = (handle) => (engine === 'webkit' ? handle.click() : handle.tap());
     for (const [index, text] of ['3', '4', '0'].entries()) {
-      await (await field(page, index)).tap();
+      await tap(await field(page, index));
       await page.keyboard.type(text);
     }
-    await (await button(page, 'Prepočítať')).tap();
+    await tap(await button(page, 'Prepočítať'));
     await page.waitForFunction(() => liveRegionChanges > 0, { polling: 20, timeout: 5000 });
     assert.equal(await statusText(page), 'Prepona je dlhá: 5,00');
     if (shots) await page.screenshot({ path: join(shots, 'page-360px.png') });
@@ -403,7 +424,9 @@ describe('the window', () => {
 });
 
 describe('installed and offline', () => {
-  it('has a manifest Chromium can install, with its icons', async () => {
+  // Installability is Chromium's judgement, read through its CDP: Firefox
+  // and WebKit install no web apps from a manifest.
+  it('has a manifest Chromium can install, with its icons', { skip: engine !== 'chromium' && 'Chromium only' }, async () => {
     const page = await openPage(browsers.sk, server.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     const session = await page.createCDPSession();
@@ -429,7 +452,9 @@ describe('installed and offline', () => {
         }
       });
       ownServer.stop();
-      await page.setOfflineMode(true);
+      // No network at all where the driver can switch it off (puppeteer's);
+      // in WebKit the stopped server alone.
+      if (engine !== 'webkit') await page.setOfflineMode(true);
       await page.reload();
       await page.evaluate(() => moduleReady.then(() => true));
       await solve(page, ['3', '4', '0']);

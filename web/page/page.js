@@ -73,7 +73,7 @@ function writeText(module, text, allocate) {
   return pointer;
 }
 
-const moduleReady = createPytagoras().then((module) => {
+const moduleReady = loadPytagoras().then((module) => {
   const { decimal, thousand } = localeSeparators(navigator.language);
   const path = writeText(module, new URL('pytagoras.wasm', location.href).pathname + '\0',
     (bytes) => module._malloc(bytes));
@@ -206,10 +206,4 @@ for (const field of fields) {
   field.addEventListener('keyup', (event) => {
     if (event.key === 'Enter') field.select();
   });
-}
-
-// Offline once loaded: the service worker keeps the page's files.
-if ('serviceWorker' in navigator) {
-  addEventListener('load', () => navigator.serviceWorker.register('sw.js')
-    .catch((error) => console.warn('no offline copy:', error)));
 }

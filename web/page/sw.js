@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Keeps the page's files, so the calculator opens without a network. The
-// cache's name changes with the files' contents: a new build replaces the
-// old copy when the new worker takes over.
+// cache is named after the release: a new release's worker fetches all of
+// its files first, then takes over and removes the old copy.
 'use strict';
 
 const CACHE = '{{cache}}';
 const FILES = {{files}};
 
+// Past the browser's HTTP cache: a host's old files can be fresh there for
+// days (a Last-Modified long ago and no Cache-Control), and a release kept
+// from them would be the old one.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -18,9 +23,11 @@ self.addEventListener('activate', (event) => {
 });
 
 // The kept copy first: the files change only together, with a new worker.
+// The page's files carry their release in their addresses; the page itself
+// is kept whatever follows its address.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    .then((cache) => cache.match(event.request, { ignoreSearch: event.request.mode === 'navigate' }))
     .then((kept) => kept || fetch(event.request)));
 });
