@@ -330,7 +330,7 @@ describe('the window', () => {
       if (name !== 'Image1') assert.equal(box.width, width, name);
     }
     for (const control of definition.controls.filter((c) => c.kind === 'Label')) {
-      const box = await page.$$eval('div', (elements, text) => {
+      const box = await page.$$eval('.label', (elements, text) => {
         const rect = elements.find((element) => element.textContent === text).getBoundingClientRect();
         return [rect.x, rect.y];
       }, control.text);
@@ -362,7 +362,7 @@ describe('the window', () => {
     await page.close();
   });
 
-  it('is scaled down to a phone held upright, without sideways scrolling, and solves there', async () => {
+  it('fits a phone held upright, without sideways scrolling, and solves there', async () => {
     const page = await openPage(browsers.sk, server.url,
       { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
     const layout = await page.evaluate(() => ({

@@ -169,46 +169,48 @@ describe('the error box', () => {
     });
   }
 
-  it('with a megabyte of text scrolls only the message, from its start', async () => {
-    const page = await openPage({ width: 800, height: 600 });
-    const text = `${'1234567 '.repeat(1 << 17)}x`;
-    await solve(page, [text, '4', '0']);
-    await page.waitForSelector('#ErrorBox[open]');
-    const inView = () => page.evaluate(() => {
-      const visible = (element) => {
-        const box = element.getBoundingClientRect();
-        return box.height > 0 && box.top >= 0 && box.bottom <= innerHeight && box.left >= 0 && box.right <= innerWidth;
-      };
-      const paragraph = document.getElementById('ErrorBox-text');
-      const box = paragraph.getBoundingClientRect();
-      return {
-        parts: ['#ErrorBox-title', '#ErrorBox .icon', '#ErrorBox-ok', '#ErrorBox-cancel']
-          .filter((selector) => !visible(document.querySelector(selector))),
-        messageTop: paragraph.scrollTop,
-        messageShown: box.top >= 0 && box.top < innerHeight && box.height > 20,
-        scrolled: scrollY + document.getElementById('ErrorBox').scrollTop,
-        focus: document.activeElement.id,
-      };
+  for (const viewport of [{ width: 800, height: 600 }, { width: 360, height: 640 }]) {
+    it(`with a megabyte of text scrolls only the message, from its start (${viewport.width} px)`, async () => {
+      const page = await openPage(viewport);
+      const text = `${'1234567 '.repeat(1 << 17)}x`;
+      await solve(page, [text, '4', '0']);
+      await page.waitForSelector('#ErrorBox[open]');
+      const inView = () => page.evaluate(() => {
+        const visible = (element) => {
+          const box = element.getBoundingClientRect();
+          return box.height > 0 && box.top >= 0 && box.bottom <= innerHeight && box.left >= 0 && box.right <= innerWidth;
+        };
+        const paragraph = document.getElementById('ErrorBox-text');
+        const box = paragraph.getBoundingClientRect();
+        return {
+          parts: ['#ErrorBox-title', '#ErrorBox .icon', '#ErrorBox-ok', '#ErrorBox-cancel']
+            .filter((selector) => !visible(document.querySelector(selector))),
+          messageTop: paragraph.scrollTop,
+          messageShown: box.top >= 0 && box.top < innerHeight && box.height > 20,
+          scrolled: scrollY + document.getElementById('ErrorBox').scrollTop,
+          focus: document.activeElement.id,
+        };
+      });
+      const expected = { parts: [], messageTop: 0, messageShown: true, scrolled: 0, focus: 'ErrorBox-ok' };
+      assert.deepEqual(await inView(), expected);
+      if (shots) await page.screenshot({ path: join(shots, `error-box-long-${viewport.width}.png`) });
+      // Going round the buttons and back to OK moves nothing.
+      await page.keyboard.press('Tab');
+      await page.focus('#ErrorBox-ok');
+      assert.deepEqual(await inView(), expected);
+      // The keyboard scrolls the message.
+      await page.focus('#ErrorBox-text');
+      await page.keyboard.press('PageDown');
+      await frames(page);
+      assert.ok(await page.evaluate(() => document.getElementById('ErrorBox-text').scrollTop > 0));
+      assert.equal(await page.evaluate(() => document.getElementById('ErrorBox-text').textContent.length),
+        message(text).length + '\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.'.length);
+      await page.click('#ErrorBox-ok');
+      await solve(page, ['3', '4', '0']);
+      assert.equal(await resultText(page), 'Prepona je dlhá: 5,00');
+      await page.close();
     });
-    const expected = { parts: [], messageTop: 0, messageShown: true, scrolled: 0, focus: 'ErrorBox-ok' };
-    assert.deepEqual(await inView(), expected);
-    if (shots) await page.screenshot({ path: join(shots, 'error-box-long.png') });
-    // Going round the buttons and back to OK moves nothing.
-    await page.keyboard.press('Tab');
-    await page.focus('#ErrorBox-ok');
-    assert.deepEqual(await inView(), expected);
-    // The keyboard scrolls the message.
-    await page.focus('#ErrorBox-text');
-    await page.keyboard.press('PageDown');
-    await frames(page);
-    assert.ok(await page.evaluate(() => document.getElementById('ErrorBox-text').scrollTop > 0));
-    assert.equal(await page.evaluate(() => document.getElementById('ErrorBox-text').textContent.length),
-      message(text).length + '\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.'.length);
-    await page.click('#ErrorBox-ok');
-    await solve(page, ['3', '4', '0']);
-    assert.equal(await resultText(page), 'Prepona je dlhá: 5,00');
-    await page.close();
-  });
+  }
 });
 
 describe('layout for every screen', () => {
