@@ -11,6 +11,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { launch, serve } from './browser.mjs';
 
@@ -378,7 +379,7 @@ describe('focus and colours', () => {
 
   it('under forced colours the picture keeps its lines', async () => {
     const page = await openPage();
-    const folder = shots || pageDir;
+    const folder = shots || tmpdir();
     const normal = await darkPixelsOfPicture(page, join(folder, 'picture-normal.png'));
     await emulateColours(page, [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'dark' }]);
     await frames(page);
