@@ -9,7 +9,7 @@
 // screenshot), found by ids and CSS; emulateColours alone is Chromium's.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -359,6 +359,7 @@ describe('focus and colours', () => {
   async function darkPixelsOfPicture(page, path) {
     await page.screenshot({ path });
     const png = readFileSync(path).toString('base64');
+    if (!shots) rmSync(path);
     return page.evaluate(async (data) => {
       const box = document.querySelector('#Image1 img').getBoundingClientRect();
       const image = new Image();
