@@ -289,6 +289,8 @@ describe('layout for every screen', () => {
         style.textContent = css;
         document.head.append(style);
       }, TEXT_SPACING);
+      // Measured again a frame after the text changed size.
+      await frames(page);
       await frames(page);
       assert.deepEqual(await layoutFaults(page), []);
       assert.deepEqual(page.errors, []);
