@@ -7,7 +7,8 @@
 # served as a strict host serves it (scripts/serve-web.py): solving in Slovak
 # and English, the error box, keys and focus, the layout, a phone's width,
 # the manifest's installability, the page without a network, new releases,
-# the strict policy and the page opened from disk. Screenshots of the page go
+# the strict policy and the page opened from disk; zoom, text spacing, the
+# reading order, axe-core's checks and the user's colours. Screenshots of the page go
 # to build/web-page/shots/ENGINE.
 #   scripts/test-web-page.sh [ENGINE...]   (default: chromium firefox webkit)
 set -euo pipefail

@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: MIT
 """Builds the calculator's web page from the window definition (the JSON that
 unit1/definition/generate.py writes): every control becomes an absolutely
-placed element at its designed point, in the definition's paint order, with
-its text, font, colours and accessible name. Nothing is inline: the page's
-scripts and style are files of their own, and the controls' places and fonts
-a generated style sheet (geometry.css), so a host may forbid inline script
-and style. Each release has its own name, made from its files' contents; the
-page names every file of its own with it (`page.js?v=RELEASE`), so a browser
-never mixes an old file with a new page.
+placed element at its designed point, painted in the definition's order, with
+its text, font, colours and accessible name. The page lists them in reading
+order (see reading_order), which is also the one column a narrow screen shows.
+Nothing is inline: the page's scripts and style are files of their own, and
+the controls' places and fonts a generated style sheet (geometry.css), so a
+host may forbid inline script and style. Each release has its own name, made
+from its files' contents; the page names every file of its own with it
+(`page.js?v=RELEASE`), so a browser never mixes an old file with a new page.
 
 usage: generate_page.py page DEFINITION.json PAGE_DIR RESOURCES_DIR OUT_DIR PAGE_HTML
        generate_page.py release PAGE_DIR OUT_DIR PAGE_HTML FILE...
@@ -53,21 +54,21 @@ def label_font(control):
     return '%s %dpx "%s",serif' % (weight, control["fontHeight"], control["fontFamily"])
 
 
-def label_html(control, result_line):
+def label_html(control, result_line, tag, paint):
     left, top, _, _ = control["bounds"]
-    rules = [("left", "%dpx" % left), ("top", "%dpx" % top), ("font", label_font(control))]
+    rules = [("left", "%dpx" % left), ("top", "%dpx" % top), ("font", label_font(control)), ("z-index", paint)]
     if control["textColour"]:
         rules.append(("color", css_rgb(control["textColour"])))
     if control["background"]:
         rules.append(("background", css_rgb(control["background"])))
     # The result line is a live region: a screen reader reads each result.
     role = "status" if control["name"] == result_line else None
-    return "<div%s>%s</div>" % (
-        attributes([("id", control["name"]), ("class", "label"), ("role", role), ("style", style(rules))]),
-        html.escape(control["text"]))
+    return "<%s%s>%s</%s>" % (
+        tag, attributes([("id", control["name"]), ("class", "label"), ("role", role), ("style", style(rules))]),
+        html.escape(control["text"]), tag)
 
 
-def image_html(control, resources):
+def image_html(control, resources, paint):
     left, top, width, height = control["bounds"]
     picture = Path(control["picture"])
     double = picture.with_name(picture.stem + "@2x" + picture.suffix)
@@ -81,7 +82,8 @@ def image_html(control, resources):
         ("alt", control["accessibleName"]), ("aria-describedby", description_id), ("draggable", "false")])
     description = ('<span id="%s" hidden>%s</span>' % (description_id, html.escape(control["accessibleDescription"]))
                    if description_id else "")
-    rules = [("left", "%dpx" % left), ("top", "%dpx" % top), ("width", "%dpx" % width), ("height", "%dpx" % height)]
+    rules = [("left", "%dpx" % left), ("top", "%dpx" % top), ("width", "%dpx" % width), ("height", "%dpx" % height),
+             ("z-index", paint)]
     return "<div%s>%s%s</div>" % (
         attributes([("id", control["name"]), ("class", "image"), ("style", style(rules))]), image, description)
 
@@ -101,7 +103,7 @@ def label_for(control, controls):
     return None
 
 
-def edit_html(control, controls, first):
+def edit_html(control, controls, first, paint):
     left, top, width, _ = control["bounds"]
     labelled_by = label_for(control, controls)
     return "<input%s>" % attributes([
@@ -110,12 +112,14 @@ def edit_html(control, controls, first):
         ("aria-label", None if labelled_by else control["accessibleName"] or None),
         ("autocomplete", "off"), ("autocapitalize", "off"), ("spellcheck", "false"),
         ("autofocus", "" if first else None),
-        ("style", style([("left", "%dpx" % left), ("top", "%dpx" % top), ("width", "%dpx" % width)]))])
+        ("style", style([("left", "%dpx" % left), ("top", "%dpx" % top), ("width", "%dpx" % width),
+                         ("z-index", paint)]))])
 
 
-def button_html(control):
+def button_html(control, paint):
     left, top, width, height = control["bounds"]
-    rules = [("left", "%dpx" % left), ("top", "%dpx" % top), ("width", "%dpx" % width), ("height", "%dpx" % height)]
+    rules = [("left", "%dpx" % left), ("top", "%dpx" % top), ("width", "%dpx" % width), ("height", "%dpx" % height),
+             ("z-index", paint)]
     return "<button%s>%s</button>" % (
         attributes([("id", control["name"]), ("class", "button"), ("type", "button"),
                     ("aria-label", control["accessibleName"] or None),
@@ -123,28 +127,55 @@ def button_html(control):
         html.escape(control["text"]))
 
 
+def focusable_controls(controls):
+    """Fields and buttons in tab order."""
+    return sorted((c for c in controls if c["kind"] in ("Edit", "Button")), key=lambda c: c["tabOrder"])
+
+
+def reading_order(controls):
+    """The controls as the window is read, as lists: the lines above its
+    first field from the top (the title, the instruction); each field after
+    its caption and the buttons, in tab order; the lines below (the result
+    line) and the pictures."""
+    focusable = focusable_controls(controls)
+    by_name = {c["name"]: c for c in controls}
+    caption_of = {c["name"]: label_for(c, controls) for c in focusable}
+    first_top = min(c["bounds"][1] for c in focusable)
+    lines = sorted((c for c in controls if c["kind"] == "Label" and c["name"] not in caption_of.values()),
+                   key=lambda c: (c["bounds"][1], c["bounds"][0]))
+    middle = []
+    for control in focusable:
+        if caption_of[control["name"]]:
+            middle.append(by_name[caption_of[control["name"]]])
+        middle.append(control)
+    return ([c for c in lines if c["bounds"][1] < first_top], middle,
+            [c for c in lines if c["bounds"][1] >= first_top] + [c for c in controls if c["kind"] == "Image"])
+
+
 def form_html(definition, resources, result_line):
     controls = definition["controls"]
-    drawn, focusable = [], []
-    for control in controls:
-        kind = control["kind"]
-        if kind == "Label":
-            drawn.append(label_html(control, result_line))
-        elif kind == "Image":
-            drawn.append(image_html(control, resources))
-        else:
-            focusable.append(control)
-    # Fields and buttons lie above every drawn element, and the page's order
-    # of them is the tab order.
-    focusable.sort(key=lambda c: c["tabOrder"])
-    stops = [c for c in focusable if c["tabOrder"] >= 0]
+    # Painted as the window paints: the drawn controls in the definition's
+    # order, the fields and buttons above them all.
+    painted = [c for c in controls if c["kind"] in ("Label", "Image")] + focusable_controls(controls)
+    paint = {c["name"]: index + 1 for index, c in enumerate(painted)}
+    stops = [c for c in focusable_controls(controls) if c["tabOrder"] >= 0]
+    above, middle, below = reading_order(controls)
+    # Of the lines above the fields the largest is the window's title, the
+    # others are its instruction.
+    title = max(above, key=lambda c: c["fontHeight"]) if above else None
     elements = []
-    for control in focusable:
-        if control["kind"] == "Edit":
-            elements.append(edit_html(control, controls, stops and control is stops[0]))
+    for control in above + middle + below:
+        kind, name = control["kind"], control["name"]
+        if kind == "Label":
+            tag = "h1" if control is title else "p" if control in above else "div"
+            elements.append(label_html(control, result_line, tag, paint[name]))
+        elif kind == "Image":
+            elements.append(image_html(control, resources, paint[name]))
+        elif kind == "Edit":
+            elements.append(edit_html(control, controls, stops and control is stops[0], paint[name]))
         else:
-            elements.append(button_html(control))
-    return "\n".join(drawn + elements)
+            elements.append(button_html(control, paint[name]))
+    return "\n".join(elements)
 
 
 def move_styles_to_sheet(page):

@@ -345,7 +345,7 @@ describe('the window', () => {
       if (name !== 'Image1') assert.equal(box.width, width, name);
     }
     for (const control of definition.controls.filter((c) => c.kind === 'Label')) {
-      const box = await page.$$eval('div', (elements, text) => {
+      const box = await page.$$eval('.label', (elements, text) => {
         const rect = elements.find((element) => element.textContent === text).getBoundingClientRect();
         return [rect.x, rect.y];
       }, control.text);
@@ -375,12 +375,7 @@ describe('the window', () => {
     await page.close();
   });
 
-  // Firefox counts the scaled window's unscaled width as the page's, so the
-  // page scrolls sideways: the scaling down is to give way to a layout in
-  // one column.
-  it('is scaled down to a phone held upright, without sideways scrolling, and solves there', {
-    todo: engine === 'firefox' && 'Firefox scrolls sideways over the scaled window',
-  }, async () => {
+  it('fits a phone held upright, without sideways scrolling, and solves there', async () => {
     const page = await openPage(browsers.sk, server.url,
       { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
     const layout = await page.evaluate(() => ({

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window's behaviour in the page: the keys and focus of the desktop
-// window, the scaling to a narrow screen, and the two buttons, which hand the
-// fields' texts to the module and show what its actions wrote.
+// window, one column where its geometry does not fit, and the two buttons,
+// which hand the fields' texts to the module and show what its actions wrote.
 'use strict';
 
 // The separators of the browser's language, one character each; a part that
@@ -29,19 +29,40 @@ const tabStops = [...form.querySelectorAll('input, button')];
 const errorBox = document.getElementById('ErrorBox');
 const errorText = document.getElementById('ErrorBox-text');
 
-// Narrower than the window (a phone held upright): the whole window scaled
-// down to the width, as the desktop scales it up on a dense screen. The
-// window is as wide as its client area, or as its widest line of text where
-// the browser's serif face runs wider, so that nothing is cut.
-const windowWidth = Math.max(Number(form.dataset.clientWidth),
-  ...[...form.children].map((element) => Math.ceil(element.offsetLeft + element.offsetWidth)));
-form.style.minWidth = `${windowWidth}px`;
-function fitToWidth() {
-  const scale = Math.min(1, document.documentElement.clientWidth / windowWidth);
-  form.style.transform = scale < 1 ? `scale(${scale})` : '';
+// The window's geometry holds where the page is as wide as the window and
+// every control fits its place: no line reaching past the page's edge (the
+// browser's serif face may run wider than the window's), no
+// caption cut in its button, no two controls on each other (the result line
+// runs on under the picture by design). Elsewhere (a phone held upright, a
+// large zoom, larger text or wider spacing) the controls flow in one column
+// in the page's order, which is the reading order. Never scaled down: the
+// text stays as large as the user made it.
+const clientWidth = Number(form.dataset.clientWidth);
+function designFits() {
+  if (document.documentElement.clientWidth < clientWidth) return false;
+  const edge = form.getBoundingClientRect().right;
+  const placed = [...form.children].filter((element) => !element.hidden && element !== resultLine)
+    .map((element) => [element, element.getBoundingClientRect()]);
+  const overlap = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5
+    && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+  return placed.every(([element, box], index) => box.right <= edge
+    && (element.localName !== 'button' || element.scrollWidth <= element.clientWidth)
+    && placed.slice(index + 1).every(([, other]) => !overlap(box, other)));
 }
-fitToWidth();
-addEventListener('resize', fitToWidth);
+function arrange() {
+  form.classList.remove('flow');
+  form.classList.toggle('flow', !designFits());
+}
+arrange();
+addEventListener('resize', arrange);
+// Text that changes size later (a font arriving, a text-spacing style) is
+// measured again in the next frame.
+let arrangeFrame = 0;
+const textSizes = new ResizeObserver(() => {
+  cancelAnimationFrame(arrangeFrame);
+  arrangeFrame = requestAnimationFrame(arrange);
+});
+for (const element of form.children) if (element !== resultLine) textSizes.observe(element);
 
 // The module's answers to a press (see web/src/webform.cpp).
 const RESULT_WRITTEN = 1;
@@ -112,9 +133,27 @@ function click(button) {
 let focusBeforeError = null;
 function showError(text, button) {
   focusBeforeError = button;
-  errorText.textContent = text.replace(/\r\n?/g, '\n');
+  const message = text.replace(/\r\n?/g, '\n');
+  // The user's text as the message quotes it (the module reads a field up to
+  // a NUL), isolated for direction: nothing in it reorders the box's words.
+  const quoted = fields.map((field) => `"${field.value.split('\0')[0]}"`)
+    .filter((quote) => message.includes(quote))
+    .sort((a, b) => message.indexOf(a) - message.indexOf(b) || b.length - a.length)[0];
+  if (quoted) {
+    const at = message.indexOf(quoted) + 1;
+    const isolated = document.createElement('bdi');
+    isolated.textContent = quoted.slice(1, -1);
+    errorText.replaceChildren(message.slice(0, at), isolated, message.slice(at + quoted.length - 2));
+  } else {
+    errorText.textContent = message;
+  }
   errorBox.showModal();
-  document.getElementById('ErrorBox-ok').focus();
+  // Only the message scrolls, from its start; the keyboard reaches it when
+  // it is longer than the box.
+  errorText.scrollTop = 0;
+  if (errorText.scrollHeight > errorText.clientHeight) errorText.tabIndex = 0;
+  else errorText.removeAttribute('tabindex');
+  document.getElementById('ErrorBox-ok').focus({ preventScroll: true });
 }
 document.getElementById('ErrorBox-ok').addEventListener('click', () => {
   errorBox.close();
@@ -133,6 +172,12 @@ errorBox.addEventListener('mousedown', (event) => {
 errorBox.addEventListener('cancel', (event) => {
   event.preventDefault();
   restart();
+});
+
+// A click on a caption, the picture or the window's ground leaves the focus
+// where it is, as in the desktop window.
+form.addEventListener('mousedown', (event) => {
+  if (!event.target.closest('input, button')) event.preventDefault();
 });
 
 // Keys. Enter presses a focused button when it is released, and only if its
