@@ -20,8 +20,6 @@ public:
     // no command-line arguments: the program reads only its own) and opens the
     // diagnostic log named by the arguments or the environment.
     TApplication(int argc, char** argv);
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
     // Destroys the windows it owns, the main window among them.
     ~TApplication();
 
