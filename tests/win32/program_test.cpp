@@ -441,13 +441,22 @@ TEST_F(ProgramTest, LongResultRunsUnderThePicture)
     saveShot(L"window-long-result-" + std::to_wstring(testDpi()) + L"dpi.png");
 }
 
+// The task-bar entries of a process, once it shows one: the entry appears
+// after the window's first picture.
+std::vector<HWND> entriesOnceShown(DWORD processId)
+{
+    std::vector<HWND> entries;
+    WaitFor([&] { return !(entries = TaskBarWindows(processId)).empty(); });
+    return entries;
+}
+
 // Wine has no task bar of its own: what stands for it here is the list a task
 // bar and Alt+Tab take their entries from (TaskBarWindows). The entry's icon
 // is a handle of the program's own, which Wine draws in no other process:
 // taskbar_x11.py reads it as the X desktop gets it.
 TEST_F(ProgramTest, TaskBarEntryShowsTheApplicationTitle)
 {
-    const std::vector<HWND> entries = TaskBarWindows(m_program->Id());
+    const std::vector<HWND> entries = entriesOnceShown(m_program->Id());
     ASSERT_EQ(entries.size(), 1u);
     const HWND entry = entries[0];
     EXPECT_EQ(Text(entry), kTitle);
@@ -460,7 +469,7 @@ TEST_F(ProgramTest, TaskBarEntryShowsTheApplicationTitle)
 
 TEST_F(ProgramTest, MinimiseRestoreAndCloseGoThroughTheTaskBarEntry)
 {
-    const std::vector<HWND> entries = TaskBarWindows(m_program->Id());
+    const std::vector<HWND> entries = entriesOnceShown(m_program->Id());
     ASSERT_EQ(entries.size(), 1u);
     const HWND entry = entries[0];
     const RECT frame = ScreenRect(m_form);
@@ -495,7 +504,7 @@ TEST(RenamedProgram, ShowsItsOwnNameOnTheTaskBar)
         Program program(Narrow(copy));
         HWND form = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (form = FindTopLevel(program.Id(), kCaption)) != nullptr; }, 30s));
-        const std::vector<HWND> entries = TaskBarWindows(program.Id());
+        const std::vector<HWND> entries = entriesOnceShown(program.Id());
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(Text(entries[0]), L"tri.old");
         PostMessageW(entries[0], WM_SYSCOMMAND, SC_CLOSE, 0);

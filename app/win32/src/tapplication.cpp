@@ -69,11 +69,8 @@ void TApplication::Run()
 {
     if (Terminated())
         return;
-    if (m_mainForm) {
-        if (m_applicationWindow)
-            m_applicationWindow->Show();
+    if (m_mainForm)
         m_mainForm->Show();
-    }
     while (!Terminated()) {
         try {
             handleMessages();
@@ -107,8 +104,16 @@ void TApplication::handleMessages()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    if (!Terminated())
-        WaitMessage();
+    if (Terminated())
+        return;
+    // The task-bar entry appears once the window has painted for the first
+    // time (the queue runs empty only after every paint): creating its place
+    // on the desktop would otherwise hold up that first picture.
+    if (m_applicationWindow && m_mainForm && !m_entryShown) {
+        m_entryShown = true;
+        m_applicationWindow->Show();
+    }
+    WaitMessage();
 }
 
 int TApplication::ShowModalBox(const std::string& text, const std::string& caption, unsigned flags)

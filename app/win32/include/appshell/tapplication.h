@@ -53,6 +53,7 @@ private:
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm* m_mainForm = nullptr;
     bool m_comInitialized = false;
+    bool m_entryShown = false;
 };
 
 // The one application object, alive for the whole run.
