@@ -14,10 +14,12 @@ constexpr wchar_t kClassName[] = L"PytagorasApplication";
 // offers them; no frame to size. Of no size, the window itself is never seen.
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
 
+// The icon at a size the system names, shared: it lives as long as the
+// program's module.
 HICON loadMainIcon(int metricX, int metricY)
 {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, GetSystemMetrics(metricX),
-                                         GetSystemMetrics(metricY), LR_DEFAULTCOLOR));
+                                         GetSystemMetrics(metricY), LR_SHARED));
 }
 
 }  // namespace
@@ -29,7 +31,12 @@ ApplicationWindow::ApplicationWindow(const std::string& title)
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = &ApplicationWindow::windowProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
+        // The class's icons are the window's, on the task bar and in Alt+Tab.
+        // (WM_SETICON would do the same at several times the cost under Wine,
+        // which converts the icons for the X desktop at once; from the class it
+        // does that when the entry shows, after the window's first picture.)
+        windowClass.hIcon = loadMainIcon(SM_CXICON, SM_CYICON);
+        windowClass.hIconSm = loadMainIcon(SM_CXSMICON, SM_CYSMICON);
         windowClass.lpszClassName = kClassName;
         return RegisterClassExW(&windowClass) != 0;
     }();
@@ -43,10 +50,6 @@ ApplicationWindow::ApplicationWindow(const std::string& title)
                                GetModuleHandleW(nullptr), this);
     if (!m_window)
         throw std::runtime_error("cannot create the application window");
-    m_bigIcon.reset(loadMainIcon(SM_CXICON, SM_CYICON));
-    m_smallIcon.reset(loadMainIcon(SM_CXSMICON, SM_CYSMICON));
-    SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon.get()));
-    SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.get()));
 }
 
 ApplicationWindow::~ApplicationWindow()

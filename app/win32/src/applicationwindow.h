@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "appshell/scopedwin.h"
-
 #include <windows.h>
 
 #include <string>
@@ -40,6 +38,4 @@ private:
 
     HWND m_window = nullptr;
     HWND m_mainWindow = nullptr;
-    ScopedIcon m_bigIcon;
-    ScopedIcon m_smallIcon;
 };
