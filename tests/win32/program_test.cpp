@@ -491,6 +491,30 @@ TEST_F(ProgramTest, MinimiseRestoreAndCloseGoThroughTheTaskBarEntry)
     EXPECT_EQ(m_program->WaitForExit(), std::optional<DWORD>(0));
 }
 
+// With the error box open, the entry's minimise takes the box along, and
+// restoring brings it back, active, still answering OK.
+TEST_F(ProgramTest, TheErrorBoxGoesAndComesBackWithTheEntry)
+{
+    const std::vector<HWND> entries = entriesOnceShown(m_program->Id());
+    ASSERT_EQ(entries.size(), 1u);
+    const HWND entry = entries[0];
+    typeSides(L"3", L"x", L"0");
+    Click(m_button1);
+    const HWND box = waitForBox();
+    ASSERT_TRUE(box) << "no error box";
+    PostMessageW(entry, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(entry) && !IsWindowVisible(m_form) && !IsWindowVisible(box); }))
+        << "window visible " << IsWindowVisible(m_form) << ", box visible " << IsWindowVisible(box);
+    PostMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_form) && IsWindowVisible(box); }));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == box; }));
+    const HWND ok = DescendantWithId(box, IDOK);
+    ASSERT_TRUE(ok);
+    Click(ok);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == m_button1; }));
+}
+
 // A renamed copy of the program shows its own name on the task bar.
 TEST(RenamedProgram, ShowsItsOwnNameOnTheTaskBar)
 {

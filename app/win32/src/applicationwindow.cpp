@@ -78,11 +78,14 @@ void ApplicationWindow::Hide()
 
 // The main window minimised stays hidden behind the minimised entry: without
 // this an owned window would shrink to a title bar of its own on the desktop.
+// An error box open over the window goes and comes back with it.
 void ApplicationWindow::minimize()
 {
     ShowWindow(m_window, SW_MINIMIZE);
-    if (m_mainWindow)
+    if (m_mainWindow) {
+        ShowOwnedPopups(m_mainWindow, FALSE);
         ShowWindow(m_mainWindow, SW_HIDE);
+    }
 }
 
 void ApplicationWindow::restore()
@@ -90,6 +93,7 @@ void ApplicationWindow::restore()
     ShowWindow(m_window, SW_RESTORE);
     if (m_mainWindow) {
         ShowWindow(m_mainWindow, SW_SHOW);
+        ShowOwnedPopups(m_mainWindow, TRUE);
         activateMainWindow();
     }
 }
