@@ -68,7 +68,10 @@ void ApplicationWindow::Own(HWND mainWindow)
 
 void ApplicationWindow::Show()
 {
-    ShowWindow(m_window, SW_SHOWNOACTIVATE);
+    // Without moving the windows it owns in the stacking order: the main
+    // window, on the screen already, is not touched.
+    SetWindowPos(m_window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void ApplicationWindow::Hide()
