@@ -37,7 +37,7 @@ std::string Narrow(std::wstring_view utf16)
     return result;
 }
 
-Program::Program(const std::string& path, const std::wstring& arguments)
+std::wstring WindowsPath(const std::string& path)
 {
     std::wstring file = Wide(path);
     if (!file.empty() && file[0] == L'/') {
@@ -46,6 +46,12 @@ Program::Program(const std::string& path, const std::wstring& arguments)
                 c = L'\\';
         file = L"Z:" + file;
     }
+    return file;
+}
+
+Program::Program(const std::string& path, const std::wstring& arguments)
+{
+    const std::wstring file = WindowsPath(path);
     std::wstring commandLine = L"\"" + file + L"\"";
     if (!arguments.empty())
         commandLine += L" " + arguments;
@@ -83,6 +89,7 @@ struct TopLevelSearch {
     DWORD processId;
     const std::wstring* caption;
     HWND found;
+    bool ownedOnly;
 };
 
 BOOL CALLBACK matchTopLevel(HWND window, LPARAM data)
@@ -90,7 +97,8 @@ BOOL CALLBACK matchTopLevel(HWND window, LPARAM data)
     auto* search = reinterpret_cast<TopLevelSearch*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) && Text(window) == *search->caption) {
+    if (owner == search->processId && IsWindowVisible(window) && Text(window) == *search->caption &&
+        (!search->ownedOnly || GetWindow(window, GW_OWNER))) {
         search->found = window;
         return FALSE;
     }
@@ -134,8 +142,35 @@ void settle()
 
 HWND FindTopLevel(DWORD processId, const std::wstring& caption)
 {
-    TopLevelSearch search{processId, &caption, nullptr};
+    TopLevelSearch search{processId, &caption, nullptr, false};
     EnumWindows(&matchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND FindOwnedTopLevel(DWORD processId, const std::wstring& caption)
+{
+    TopLevelSearch search{processId, &caption, nullptr, true};
+    EnumWindows(&matchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> TaskBarWindows(DWORD processId)
+{
+    struct Search {
+        DWORD processId;
+        std::vector<HWND> found;
+    } search{processId, {}};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->processId && IsWindowVisible(window) && !GetWindow(window, GW_OWNER) &&
+                !(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

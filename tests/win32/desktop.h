@@ -20,6 +20,9 @@ using namespace std::chrono_literals;
 // Polls condition until it holds or timeout passes; returns whether it held.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
 
+// A path as Windows programs take it: a Unix path is read through drive Z:.
+std::wstring WindowsPath(const std::string& path);
+
 // A started program, ended (if it still runs) with its owner.
 class Program {
 public:
@@ -39,6 +42,12 @@ private:
 
 // The visible top-level window of a process with the caption, or null.
 HWND FindTopLevel(DWORD processId, const std::wstring& caption);
+// The same among the windows that another window owns (dialogs), or null.
+HWND FindOwnedTopLevel(DWORD processId, const std::wstring& caption);
+
+// The windows of a process that the task bar and Alt+Tab list: visible
+// top-level windows that no window owns and that are no tool windows.
+std::vector<HWND> TaskBarWindows(DWORD processId);
 
 std::wstring Text(HWND window);
 std::wstring ClassName(HWND window);

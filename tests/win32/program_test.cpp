@@ -161,11 +161,12 @@ protected:
         return WaitFor([&] { return Text(m_label4) == expected; });
     }
 
-    // The error box: a window of the program titled with its title.
+    // The error box: a window of the program titled with its title, owned
+    // by the main window (the task-bar entry has that title too).
     HWND waitForBox() const
     {
         HWND box = nullptr;
-        WaitFor([&] { return (box = FindTopLevel(m_program->Id(), kTitle)) != nullptr; }, 15s);
+        WaitFor([&] { return (box = FindOwnedTopLevel(m_program->Id(), kTitle)) != nullptr; }, 15s);
         return box;
     }
 
@@ -701,6 +702,103 @@ TEST_F(ProgramTest, LongResultRunsUnderThePicture)
     EXPECT_EQ(ScreenPixels(underSquare), squareBefore);
     EXPECT_NE(ScreenPixels(rightOfSquare), rightBefore);
     saveShot(L"window-long-result-" + std::to_wstring(testDpi()) + L"dpi.png");
+}
+
+// The task-bar entries of a process, once it shows one: the entry appears
+// after the window's first picture.
+std::vector<HWND> entriesOnceShown(DWORD processId)
+{
+    std::vector<HWND> entries;
+    WaitFor([&] { return !(entries = TaskBarWindows(processId)).empty(); });
+    return entries;
+}
+
+// Wine has no task bar of its own: what stands for it here is the list a task
+// bar and Alt+Tab take their entries from (TaskBarWindows). The entry's icon
+// is a handle of the program's own, which Wine draws in no other process:
+// taskbar_x11.py reads it as the X desktop gets it.
+TEST_F(ProgramTest, TaskBarEntryShowsTheApplicationTitle)
+{
+    const std::vector<HWND> entries = entriesOnceShown(m_program->Id());
+    ASSERT_EQ(entries.size(), 1u);
+    const HWND entry = entries[0];
+    EXPECT_EQ(Text(entry), kTitle);
+    // The window keeps its caption and has no entry of its own.
+    EXPECT_NE(entry, m_form);
+    EXPECT_EQ(Text(m_form), kCaption);
+    EXPECT_EQ(GetWindow(m_form, GW_OWNER), entry);
+    EXPECT_FALSE(GetWindowLongPtrW(m_form, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+}
+
+TEST_F(ProgramTest, MinimiseRestoreAndCloseGoThroughTheTaskBarEntry)
+{
+    const std::vector<HWND> entries = entriesOnceShown(m_program->Id());
+    ASSERT_EQ(entries.size(), 1u);
+    const HWND entry = entries[0];
+    const RECT frame = ScreenRect(m_form);
+    // The window's minimise command: the entry stays, minimised, and the
+    // window leaves the screen.
+    PostMessageW(m_form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsIconic(entry) && !IsWindowVisible(m_form); }));
+    EXPECT_EQ(TaskBarWindows(m_program->Id()), entries);
+    // A click on the entry restores the window where it was, active.
+    PostMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsIconic(entry) && IsWindowVisible(m_form) && !IsIconic(m_form); }));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == m_form; }));
+    EXPECT_EQ(describe(ScreenRect(m_form)), describe(frame));
+    typeSides(L"3", L"4", L"0");
+    Click(m_button1);
+    EXPECT_TRUE(resultIs(L"Prepona je dlh\u00e1: 5" + Wide(environment("PYTAGORAS_TEST_DECIMAL", ",")) + L"00"));
+    // The entry's close command closes the window, which ends the program.
+    PostMessageW(entry, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(m_program->WaitForExit(), std::optional<DWORD>(0));
+}
+
+// With the error box open, the entry's minimise takes the box along, and
+// restoring brings it back, active, still answering OK.
+TEST_F(ProgramTest, TheErrorBoxGoesAndComesBackWithTheEntry)
+{
+    const std::vector<HWND> entries = entriesOnceShown(m_program->Id());
+    ASSERT_EQ(entries.size(), 1u);
+    const HWND entry = entries[0];
+    typeSides(L"3", L"x", L"0");
+    Click(m_button1);
+    const HWND box = waitForBox();
+    ASSERT_TRUE(box) << "no error box";
+    PostMessageW(entry, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(entry) && !IsWindowVisible(m_form) && !IsWindowVisible(box); }))
+        << "window visible " << IsWindowVisible(m_form) << ", box visible " << IsWindowVisible(box);
+    PostMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_form) && IsWindowVisible(box); }));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == box; }));
+    const HWND ok = DescendantWithId(box, IDOK);
+    ASSERT_TRUE(ok);
+    Click(ok);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == m_button1; }));
+}
+
+// A renamed copy of the program shows its own name on the task bar.
+TEST(RenamedProgram, ShowsItsOwnNameOnTheTaskBar)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"pytagoras-renamed";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring copy = folder + L"\\tri.old.exe";
+    ASSERT_TRUE(CopyFileW(WindowsPath(PYTAGORAS_EXE).c_str(), copy.c_str(), FALSE));
+    {
+        Program program(Narrow(copy));
+        HWND form = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (form = FindTopLevel(program.Id(), kCaption)) != nullptr; }, 30s));
+        const std::vector<HWND> entries = entriesOnceShown(program.Id());
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(Text(entries[0]), L"tri.old");
+        PostMessageW(entries[0], WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+    }
+    DeleteFileW(copy.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

@@ -5,20 +5,11 @@
 #include "messagebox.h"
 #include "qttranslations.h"
 
-#include "appcore/apptitle.h"
-#include "appcore/errorreport.h"
-#include "appcore/errortext.h"
-#include "appcore/exceptions.h"
-#include "appcore/freedmemory.h"
 
 #include <QIcon>
 
-#include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <functional>
-#include <span>
-#include <string_view>
 #include <utility>
 
 TApplication* Application = nullptr;
@@ -66,11 +57,9 @@ private:
 
 }  // namespace
 
-TApplication::TApplication(int argc, char** argv)
-    : m_title(appcore::TitleFromPath(appcore::ExecutablePath()))
+TApplication::TApplication(int argc, char** argv) : ApplicationCore(*this, argc, argv)
 {
     Application = this;
-    m_log.Open(appcore::LogNameFrom(std::span<const char* const>(argv, static_cast<std::size_t>(argc)), m_title));
 
     m_qtApplication = std::make_unique<GuardedApplication>(qtArgumentCount, argv);
     LoadQtTranslations(*m_qtApplication);
@@ -91,9 +80,8 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    QCoreApplication::setApplicationName(QString::fromStdString(m_title));
-    m_terminated = false;
-    m_initialized = true;
+    QCoreApplication::setApplicationName(QString::fromStdString(GetTitle()));
+    SetInitialized();
 }
 
 void TApplication::adoptForm(QWidget* form)
@@ -108,7 +96,7 @@ void TApplication::adoptForm(QWidget* form)
 
 void TApplication::Run()
 {
-    if (m_terminated)
+    if (Terminated())
         return;
     if (m_mainForm) {
         m_mainForm->show();
@@ -119,45 +107,9 @@ void TApplication::Run()
     QApplication::exec();
 }
 
-void TApplication::Terminate()
+void TApplication::EndLoop()
 {
-    m_terminated = true;
     QCoreApplication::exit(0);
-}
-
-void TApplication::HandleException(QObject* /*sender*/) noexcept
-{
-    const std::exception_ptr error = std::current_exception();
-    if (!error)
-        return;
-    const appcore::CaughtError caught = appcore::DescribeError(error);
-    if (m_handlingError) {
-        appcore::LogError(m_log, "TApplication.HandleException: there was another exception during showing the first exception",
-                 caught.backTrace);
-        std::_Exit(0);
-    }
-    m_handlingError = true;
-    appcore::LogError(m_log, "TApplication.HandleException " + caught.message, caught.backTrace);
-    if (QWidget* grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
-    try {
-        ShowException(caught.message);
-    } catch (...) {
-        // Showing the box failed; there is nothing left to report it with.
-    }
-    // A box that quoted a large text has freed as much again.
-    if (static_cast<long long>(caught.message.size()) >= appcore::kLargeTextLength)
-        appcore::ReturnFreedMemory();
-    m_handlingError = false;
-}
-
-void TApplication::ShowException(const std::string& message)
-{
-    if (m_ending || m_terminated || !m_initialized)
-        return;
-    const std::string text = appcore::ErrorBoxText(message);
-    if (MessageBox(text, GetTitle(), MessageBoxFlags::OkCancel | MessageBoxFlags::IconError) != MessageBoxResult::Ok)
-        endProgram();
 }
 
 void TApplication::applyIcon()
@@ -171,7 +123,7 @@ void TApplication::applyIcon()
     QApplication::setWindowIcon(icon);
 }
 
-int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+int TApplication::ShowModalBox(const std::string& text, const std::string& caption, unsigned flags)
 {
     applyIcon();  // a box during start-up comes before the main window's first paint
     QWidget* owner = QApplication::activeWindow();
@@ -180,23 +132,19 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return ShowMessageBox(owner, text, caption, flags);
 }
 
-void TApplication::endProgram()
+void TApplication::ReleaseMouseCapture()
 {
-    m_ending = true;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        window->hide();
-    Terminate();
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
 }
 
-int TApplication::ExceptionOccurred() noexcept
+void TApplication::HideWindows()
 {
-    constexpr int kUncaughtExitCode = 217;
-    if (m_ending || m_inExceptionOccurred)
-        return 0;
-    m_inExceptionOccurred = true;
-    const appcore::CaughtError error = appcore::DescribeError(std::current_exception());
-    m_log.WriteLine("Exception class: " + error.className);
-    m_log.WriteLine("Message: " + error.message);
-    HandleException(nullptr);
-    return m_ending ? 0 : kUncaughtExitCode;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
+}
+
+void TApplication::EndProcess(int exitCode)
+{
+    std::_Exit(exitCode);
 }

@@ -1,20 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "appcore/messageboxflags.h"
+
 #include <windows.h>
 
 #include <string>
-
-namespace MessageBoxFlags {
-inline constexpr unsigned Ok = 0x00;
-inline constexpr unsigned OkCancel = 0x01;
-inline constexpr unsigned IconError = 0x10;
-}  // namespace MessageBoxFlags
-
-namespace MessageBoxResult {
-inline constexpr int Ok = 1;
-inline constexpr int Cancel = 2;
-}  // namespace MessageBoxResult
 
 // Shows a modal message box over owner and waits for the user's choice: the
 // system's task dialog, or, for a text that would not fit it on the screen

@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "appshell/tapplication.h"
 
+#include "applicationwindow.h"
 #include "messagebox.h"
 
-#include "appcore/apptitle.h"
-#include "appcore/arguments.h"
-#include "appcore/errorreport.h"
-#include "appcore/errortext.h"
-#include "appcore/exceptions.h"
 #include "appcore/fpmode.h"
 
 #include <commctrl.h>
 #include <objbase.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <exception>
 
 TApplication* Application = nullptr;
 
@@ -31,17 +25,15 @@ HWND ownerFor(HWND active, TForm* mainForm)
 
 }  // namespace
 
-TApplication::TApplication(int argc, char** argv)
-    : m_title(appcore::TitleFromPath(appcore::ExecutablePath()))
+TApplication::TApplication(int argc, char** argv) : ApplicationCore(*this, argc, argv)
 {
     Application = this;
-    const appcore::ProgramArguments arguments(argc, argv);
-    m_log.Open(appcore::LogNameFrom(arguments.View(), m_title));
 }
 
 TApplication::~TApplication()
 {
     m_forms.clear();
+    m_applicationWindow.reset();
     if (m_comInitialized)
         CoUninitialize();
     if (Application == this)
@@ -57,26 +49,29 @@ void TApplication::Initialize()
     // The picture's decoder (WIC) is a COM object.
     m_comInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     // The libraries loaded above may have set the x87 unit to their own liking.
+    m_applicationWindow = std::make_unique<ApplicationWindow>(GetTitle());
     appcore::SetFloatingPointMode();
-    m_terminated = false;
-    m_initialized = true;
+    SetInitialized();
 }
 
 void TApplication::adoptForm(std::unique_ptr<TForm> form)
 {
     TForm* const adopted = form.get();
     m_forms.push_back(std::move(form));
-    if (!m_mainForm)
+    if (!m_mainForm) {
         m_mainForm = adopted;
+        if (m_applicationWindow)
+            m_applicationWindow->Own(adopted->Handle());
+    }
 }
 
 void TApplication::Run()
 {
-    if (m_terminated)
+    if (Terminated())
         return;
     if (m_mainForm)
         m_mainForm->Show();
-    while (!m_terminated) {
+    while (!Terminated()) {
         try {
             handleMessages();
         } catch (...) {
@@ -93,7 +88,7 @@ void TApplication::handleMessages()
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            m_terminated = true;
+            Terminate();
             return;
         }
         bool handled = false;
@@ -109,48 +104,19 @@ void TApplication::handleMessages()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    if (!m_terminated)
-        WaitMessage();
-}
-
-void TApplication::Terminate() noexcept
-{
-    m_terminated = true;
-}
-
-void TApplication::HandleException(const void* /*sender*/) noexcept
-{
-    const std::exception_ptr error = std::current_exception();
-    if (!error)
+    if (Terminated())
         return;
-    const appcore::CaughtError caught = appcore::DescribeError(error);
-    if (m_handlingError) {
-        appcore::LogError(m_log, "TApplication.HandleException: there was another exception during showing the first exception",
-                 caught.backTrace);
-        std::_Exit(0);
+    // The task-bar entry appears once the window has painted for the first
+    // time (the queue runs empty only after every paint): creating its place
+    // on the desktop would otherwise hold up that first picture.
+    if (m_applicationWindow && m_mainForm && !m_entryShown) {
+        m_entryShown = true;
+        m_applicationWindow->Show();
     }
-    m_handlingError = true;
-    try {
-        appcore::LogError(m_log, "TApplication.HandleException " + caught.message, caught.backTrace);
-        if (GetCapture())
-            ReleaseCapture();
-        ShowException(caught.message);
-    } catch (...) {
-        // Showing the box failed; there is nothing left to report it with.
-    }
-    m_handlingError = false;
+    WaitMessage();
 }
 
-void TApplication::ShowException(const std::string& message)
-{
-    if (m_ending || m_terminated || !m_initialized)
-        return;
-    const std::string text = appcore::ErrorBoxText(message);
-    if (MessageBox(text, GetTitle(), MessageBoxFlags::OkCancel | MessageBoxFlags::IconError) != MessageBoxResult::Ok)
-        endProgram();
-}
-
-int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags)
+int TApplication::ShowModalBox(const std::string& text, const std::string& caption, unsigned flags)
 {
     // The box takes the keyboard focus; after OK it goes back where it was.
     const HWND focus = GetFocus();
@@ -160,23 +126,27 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return result;
 }
 
-void TApplication::endProgram() noexcept
+void TApplication::ReleaseMouseCapture()
 {
-    m_ending = true;
-    for (const auto& form : m_forms)
-        ShowWindow(form->Handle(), SW_HIDE);
-    Terminate();
+    if (GetCapture())
+        ReleaseCapture();
 }
 
-int TApplication::ExceptionOccurred() noexcept
+void TApplication::HideWindows()
 {
-    constexpr int kUncaughtExitCode = 217;
-    if (m_ending || m_inExceptionOccurred)
-        return 0;
-    m_inExceptionOccurred = true;
-    const appcore::CaughtError error = appcore::DescribeError(std::current_exception());
-    m_log.WriteLine("Exception class: " + error.className);
-    m_log.WriteLine("Message: " + error.message);
-    HandleException(nullptr);
-    return m_ending ? 0 : kUncaughtExitCode;
+    for (const auto& form : m_forms)
+        ShowWindow(form->Handle(), SW_HIDE);
+    if (m_applicationWindow)
+        m_applicationWindow->Hide();
+}
+
+void TApplication::EndLoop()
+{
+    // The loop checks the terminated flag after each pass; the pass that
+    // called this is still running.
+}
+
+void TApplication::EndProcess(int exitCode)
+{
+    std::_Exit(exitCode);
 }

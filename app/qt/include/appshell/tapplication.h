@@ -1,28 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The application object: start-up of the window system, the one event loop,
-// the error box and the end of the program.
+// The application object on Qt: start-up of the window system, the one event
+// loop and the window-system calls behind the decisions of
+// appcore::ApplicationCore (the error box, the end of the program).
 #pragma once
 
-#include "appcore/debuglog.h"
+#include "appcore/applicationcore.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
-#include <span>
-#include <string_view>
 #include <string>
 #include <vector>
 
-class TApplication {
+class TApplication : private appcore::ApplicationWindows, public appcore::ApplicationCore {
 public:
     // Creates the window-system binding (the Qt application, which is handed
     // no command-line arguments: the program reads only its own) and opens the
     // diagnostic log named by the arguments or the environment.
     TApplication(int argc, char** argv);
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
     // Destroys the windows it owns, the main window among them.
     ~TApplication();
 
@@ -41,47 +38,21 @@ public:
     // Shows the main window and runs the event loop until Terminate.
     void Run();
 
-    // Ends the event loop at its next check; closes no window.
-    void Terminate();
-    bool Terminated() const noexcept { return m_terminated; }
-
-    // Reports the error currently being handled: call it only inside a catch
-    // block. The sender is not used for the report.
-    void HandleException(QObject* sender) noexcept;
-
-    // Shows the error box for a message; ends the program when the user
-    // chooses Cancel.
-    void ShowException(const std::string& message);
-
-    // A modal message box; returns 1 for OK and 2 for Cancel. The flags 0x11
-    // give the buttons OK and Cancel and the error icon.
-    int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
-
-    // The application title: the executable's file name without directory
-    // and extension.
-    std::string GetTitle() const { return m_title; }
-
     QWidget* MainForm() const noexcept { return m_mainForm; }
-
-    // For an error that no handler caught, during start-up or the end: logs
-    // and reports it, and gives the exit code the process must end with.
-    int ExceptionOccurred() noexcept;
 
 private:
     void adoptForm(QWidget* form);
-    void endProgram();
     void applyIcon();
+
+    int ShowModalBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    void ReleaseMouseCapture() override;
+    void HideWindows() override;
+    void EndLoop() override;
+    void EndProcess(int exitCode) override;
 
     std::unique_ptr<QApplication> m_qtApplication;
     std::vector<std::unique_ptr<QWidget>> m_forms;
     QPointer<QWidget> m_mainForm;
-    std::string m_title;
-    appcore::DebugLog m_log;
-    bool m_initialized = false;
-    bool m_terminated = false;
-    bool m_handlingError = false;
-    bool m_ending = false;
-    bool m_inExceptionOccurred = false;
     bool m_iconApplied = false;
 };
 

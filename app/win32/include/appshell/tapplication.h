@@ -1,31 +1,31 @@
 // SPDX-License-Identifier: MIT
-// The application object: start-up of the window system, the one event loop,
-// the error box and the end of the program.
+// The application object on Win32: start-up of the window system, the one
+// event loop and the window-system calls behind the decisions of
+// appcore::ApplicationCore (the error box, the end of the program).
 #pragma once
 
 #include "appshell/tform.h"
 
-#include "appcore/debuglog.h"
+#include "appcore/applicationcore.h"
 
 #include <windows.h>
 
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
-class TApplication {
+class ApplicationWindow;
+
+class TApplication : private appcore::ApplicationWindows, public appcore::ApplicationCore {
 public:
     // Opens the diagnostic log named by the arguments or the environment.
     TApplication(int argc, char** argv);
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
     // Destroys the windows it owns, the main window among them.
     ~TApplication();
 
-    // Completes the start-up of the window system: the common controls and
-    // COM for the picture's decoder, then the initialized flag.
+    // Completes the start-up of the window system: the common controls, COM
+    // for the picture's decoder, the application window (the task-bar entry
+    // with the application title and icon), then the initialized flag.
     void Initialize();
 
     // Creates a window of class TForm, owned by the application object; the
@@ -37,47 +37,23 @@ public:
     // Shows the main window and runs the event loop until Terminate.
     void Run();
 
-    // Ends the event loop at its next check; closes no window.
-    void Terminate() noexcept;
-    bool Terminated() const noexcept { return m_terminated; }
-
-    // Reports the error currently being handled: call it only inside a catch
-    // block. The sender is not used for the report.
-    void HandleException(const void* sender) noexcept;
-
-    // Shows the error box for a message; ends the program when the user
-    // chooses Cancel.
-    void ShowException(const std::string& message);
-
-    // A modal message box; returns 1 for OK and 2 for Cancel. The flags 0x11
-    // give the buttons OK and Cancel and the error icon.
-    int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
-
-    // The application title: the executable's file name without directory
-    // and extension.
-    std::string GetTitle() const { return m_title; }
-
     TForm* MainForm() const noexcept { return m_mainForm; }
-
-    // For an error that no handler caught, during start-up or the end: logs
-    // and reports it, and gives the exit code the process must end with.
-    int ExceptionOccurred() noexcept;
 
 private:
     void adoptForm(std::unique_ptr<TForm> form);
     void handleMessages();
-    void endProgram() noexcept;
 
+    int ShowModalBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    void ReleaseMouseCapture() override;
+    void HideWindows() override;
+    void EndLoop() override;
+    void EndProcess(int exitCode) override;
+
+    std::unique_ptr<ApplicationWindow> m_applicationWindow;
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm* m_mainForm = nullptr;
-    std::string m_title;
-    appcore::DebugLog m_log;
     bool m_comInitialized = false;
-    bool m_initialized = false;
-    bool m_terminated = false;
-    bool m_handlingError = false;
-    bool m_ending = false;
-    bool m_inExceptionOccurred = false;
+    bool m_entryShown = false;
 };
 
 // The one application object, alive for the whole run.
