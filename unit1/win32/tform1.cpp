@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "unit1/win32/tform1.h"
 
+#include "unit1/win32/controls/accessibletext.h"
 #include "unit1/win32/controls/announcer.h"
 
 #include "appshell/delivermessage.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -61,6 +63,8 @@ TForm1::TForm1(TForm1*& reference)
     if (!m_window)
         throw std::runtime_error("cannot create the main window");
     createControls();
+    // The instruction, read with the caption when the window opens.
+    controls::SetAccessibleTexts(m_window, {}, definition.window.accessibleDescription);
     applyDpi(dpi::ForWindow(m_window));
     const SIZE outer = dpi::OuterSize(dpi::Scale(definition.window.clientWidth, m_dpi),
                                       dpi::Scale(definition.window.clientHeight, m_dpi), kStyle, kExStyle, m_dpi);
@@ -264,6 +268,10 @@ void TForm1::onActivate(WPARAM wParam)
         const HWND focus = GetFocus();
         if (focus && IsChild(m_window, focus))
             m_lastFocus = focus;
+        // Once the user has left the window, coming back to it reads the
+        // caption alone; the instruction line itself stays there to be read.
+        if (std::exchange(m_describesInstruction, false))
+            controls::ClearAccessibleDescription(m_window);
     } else if (!HIWORD(wParam)) {  // not minimised
         focusLastOrFirst();
     }

@@ -86,6 +86,8 @@ private:
     std::vector<HWND> m_tabOrder;
     // The control that had the focus when the window was last deactivated.
     HWND m_lastFocus = nullptr;
+    // Whether the window still gives the instruction as its description.
+    bool m_describesInstruction = true;
 };
 
 // The main window, created by the application object at start-up.

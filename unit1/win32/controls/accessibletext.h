@@ -14,4 +14,8 @@ namespace controls {
 // has no annotation service.
 void SetAccessibleTexts(HWND control, std::string_view name, std::string_view description, long role = 0);
 
+// Takes back the description given above: the control's own (none) is read
+// again.
+void ClearAccessibleDescription(HWND control);
+
 }  // namespace controls
