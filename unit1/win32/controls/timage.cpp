@@ -44,7 +44,7 @@ void TImage::Place(UINT dpi)
                  dpi::Scale(bounds.width, dpi), dpi::Scale(bounds.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     const std::wstring natural = appcore::ToUtf16(m_definition->picture);
     if (dpi <= dpi::kDefault) {
-        m_picture = LoadPicture(natural, 0, 0, m_pictureSize);
+        m_picture = LoadPicturePixels(natural, m_pictureSize);
         return;
     }
     const SIZE naturalSize = PictureFileSize(natural);
