@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "unit1/win32/tform1.h"
 
-#include "unit1/win32/controls/accessibletext.h"
 #include "unit1/win32/controls/announcer.h"
 
 #include "appshell/delivermessage.h"
@@ -64,7 +63,7 @@ TForm1::TForm1(TForm1*& reference)
         throw std::runtime_error("cannot create the main window");
     createControls();
     // The instruction, read with the caption when the window opens.
-    controls::SetAccessibleTexts(m_window, {}, definition.window.accessibleDescription);
+    m_accessibleTexts.Set(m_window, {}, definition.window.accessibleDescription);
     applyDpi(dpi::ForWindow(m_window));
     const SIZE outer = dpi::OuterSize(dpi::Scale(definition.window.clientWidth, m_dpi),
                                       dpi::Scale(definition.window.clientHeight, m_dpi), kStyle, kExStyle, m_dpi);
@@ -87,7 +86,7 @@ void TForm1::createControls()
         switch (control.kind) {
         case unit1::ControlKind::Edit: {
             auto& edit = named<controls::TEdit>(control.name, {{"Edit1", &Edit1}, {"Edit2", &Edit2}, {"Edit3", &Edit3}});
-            edit.Create(m_window, control);
+            edit.Create(m_window, control, m_accessibleTexts);
             tabOrder[control.tabOrder] = edit.Handle();
             break;
         }
@@ -108,7 +107,7 @@ void TForm1::createControls()
         }
         case unit1::ControlKind::Image: {
             auto& image = named<controls::TImage>(control.name, {{"Image1", &Image1}});
-            image.Create(m_window, control, *this);
+            image.Create(m_window, control, *this, m_accessibleTexts);
             m_drawn.push_back(&image);
             drawnWindows.push_back(image.Handle());
             break;
@@ -271,7 +270,7 @@ void TForm1::onActivate(WPARAM wParam)
         // Once the user has left the window, coming back to it reads the
         // caption alone; the instruction line itself stays there to be read.
         if (std::exchange(m_describesInstruction, false))
-            controls::ClearAccessibleDescription(m_window);
+            m_accessibleTexts.ClearDescription(m_window);
     } else if (!HIWORD(wParam)) {  // not minimised
         focusLastOrFirst();
     }

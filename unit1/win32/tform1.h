@@ -6,6 +6,7 @@
 // (unit1/tform1definition.h), the same one the other front ends build from.
 #pragma once
 
+#include "unit1/win32/controls/accessibletext.h"
 #include "unit1/win32/controls/focusring.h"
 #include "unit1/win32/controls/scene.h"
 #include "unit1/win32/controls/tbutton.h"
@@ -75,6 +76,7 @@ private:
     void MoveFocus(HWND from, bool forward) override;
 
     HWND m_window = nullptr;
+    controls::AccessibleTexts m_accessibleTexts;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
     ScopedBrush m_background;
     ScopedFont m_messageFont;

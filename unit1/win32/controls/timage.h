@@ -11,6 +11,8 @@
 
 namespace controls {
 
+class AccessibleTexts;
+
 // A picture drawn at its natural size (scaled to the DPI) from the control's
 // top-left corner, composited over the window's scene with its alpha
 // channel. The window definition names the picture's file, "name.png"; the
@@ -20,7 +22,7 @@ namespace controls {
 // name@2x.png resampled.
 class TImage : public Drawn {
 public:
-    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene);
+    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene, AccessibleTexts& accessibleTexts);
     HWND Handle() const noexcept { return m_window; }
 
     // Takes the position, the size and the picture for the window's DPI.
