@@ -300,7 +300,10 @@ void TForm1::PaintScene(HDC dc, const RECT& area)
     for (const controls::Drawn* drawn : m_drawn) {
         const RECT bounds = drawn->Bounds();
         RECT overlap{};
-        if (IntersectRect(&overlap, &bounds, &area))
+        // The window's own painting is clipped to the parts that no control
+        // covers, and each drawn element has a control of its own over it:
+        // there it would draw nothing that shows.
+        if (IntersectRect(&overlap, &bounds, &area) && RectVisible(dc, &overlap))
             drawn->Draw(dc);
     }
 }
