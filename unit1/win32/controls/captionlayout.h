@@ -16,7 +16,8 @@ namespace controls {
 // starts where the 96-DPI layout puts it, scaled, in the font at the scaled
 // em height. So the text keeps its 96-DPI proportions at every DPI; laid out
 // anew in the larger font, the hinted advances of a 20-pixel font made the
-// instruction 612 pixels wide at 120 DPI where 470 at 96 DPI scale to 588.
+// instruction 612 pixels wide at 120 DPI, where its 474 pixels at 96 DPI
+// scale to 593.
 class CaptionLayout {
 public:
     CaptionLayout() = default;
