@@ -90,15 +90,18 @@ Window openAt(int dpi)
     const HWND label6 = FindDescendant(form, L"Static", instruction());
     EXPECT_TRUE(label6);
     Window window;
-    // Still when two reads a while apart agree.
+    if (label6)
+        window.instruction = RectInParent(label6);
+    // Painted once the band's last row is navy; still when two reads a while
+    // apart agree.
+    const RECT& band = window.instruction;
     EXPECT_TRUE(WaitFor([&] {
         Picture now = clientPicture(form);
         const bool still = now.pixels == window.client.pixels;
         window.client = std::move(now);
-        return still;
-    }));
-    if (label6)
-        window.instruction = RectInParent(label6);
+        return still && band.bottom > 0 && band.bottom <= window.client.height &&
+               window.client.at(band.left, band.bottom - 1) == RGB(0, 0, 128);
+    })) << "the window at " << dpi << " DPI was not painted";
     for (const wchar_t* className : {L"Edit", L"Button"})
         for (HWND control : ChildrenOfClass(form, className))
             window.systemDrawn.push_back(RectInParent(control));
