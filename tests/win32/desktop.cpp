@@ -247,14 +247,60 @@ std::vector<HWND> Descendants(HWND parent)
     return all;
 }
 
+namespace {
+
+// A copy of a rectangle of the screen: a top-down 32-bit DIB section.
+class ScreenCopy {
+public:
+    explicit ScreenCopy(const RECT& rect)
+        : m_width(rect.right - rect.left), m_height(rect.bottom - rect.top)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = m_width;
+        info.bmiHeader.biHeight = -m_height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        const HDC screen = GetDC(nullptr);
+        m_memory = CreateCompatibleDC(screen);
+        m_bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &m_pixels, nullptr, 0);
+        m_previous = SelectObject(m_memory, m_bitmap);
+        BitBlt(m_memory, 0, 0, m_width, m_height, screen, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        ReleaseDC(nullptr, screen);
+    }
+    ScreenCopy(const ScreenCopy&) = delete;
+    ScreenCopy& operator=(const ScreenCopy&) = delete;
+    ~ScreenCopy()
+    {
+        SelectObject(m_memory, m_previous);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_memory);
+    }
+    int Width() const noexcept { return m_width; }
+    int Height() const noexcept { return m_height; }
+    // Blue, green, red, unused: a row after the other from the top.
+    BYTE* Bytes() const noexcept { return static_cast<BYTE*>(m_pixels); }
+
+private:
+    int m_width;
+    int m_height;
+    HDC m_memory = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+    void* m_pixels = nullptr;
+};
+
+}  // namespace
+
 std::vector<COLORREF> ScreenPixels(const RECT& rect)
 {
+    const ScreenCopy copy(rect);
     std::vector<COLORREF> pixels;
-    const HDC screen = GetDC(nullptr);
-    for (LONG y = rect.top; y < rect.bottom; ++y)
-        for (LONG x = rect.left; x < rect.right; ++x)
-            pixels.push_back(GetPixel(screen, x, y));
-    ReleaseDC(nullptr, screen);
+    pixels.reserve(static_cast<std::size_t>(copy.Width()) * static_cast<std::size_t>(copy.Height()));
+    const BYTE* bytes = copy.Bytes();
+    for (int i = 0; i < copy.Width() * copy.Height(); ++i, bytes += 4)
+        pixels.push_back(RGB(bytes[2], bytes[1], bytes[0]));
     return pixels;
 }
 
@@ -344,24 +390,15 @@ RECT WorkArea(HWND window)
     return monitor.rcWork;
 }
 
-bool SaveScreenshot(const std::wstring& path, std::optional<RECT> area)
+bool SaveScreenshot(const std::wstring& path, const RECT* area)
 {
-    const RECT shot = area.value_or(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
-    const int width = shot.right - shot.left;
-    const int height = shot.bottom - shot.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* pixels = nullptr;
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, shot.left, shot.top, SRCCOPY);
-    GdiFlush();
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT part = screen;
+    if (area)
+        IntersectRect(&part, area, &screen);
+    const ScreenCopy copy(part);
+    const auto width = static_cast<UINT>(copy.Width());
+    const auto height = static_cast<UINT>(copy.Height());
 
     bool saved = false;
     IWICImagingFactory* factory = nullptr;
@@ -376,21 +413,39 @@ bool SaveScreenshot(const std::wstring& path, std::optional<RECT> area)
         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
         SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
         SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
-        SUCCEEDED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)))) {
+        SUCCEEDED(frame->SetSize(width, height))) {
         WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
         saved = SUCCEEDED(frame->SetPixelFormat(&format)) &&
-                SUCCEEDED(frame->WritePixels(static_cast<UINT>(height), static_cast<UINT>(width) * 4,
-                                             static_cast<UINT>(width * height * 4), static_cast<BYTE*>(pixels))) &&
+                SUCCEEDED(frame->WritePixels(height, width * 4, width * height * 4, copy.Bytes())) &&
                 SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
     }
     for (IUnknown* object : std::initializer_list<IUnknown*>{frame, encoder, stream, factory})
         if (object)
             object->Release();
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return saved;
+}
+
+namespace {
+
+constexpr const wchar_t* kDesktopKey = L"Control Panel\\Desktop";
+
+}  // namespace
+
+DesktopDpi::DesktopDpi(int dpi)
+{
+    DWORD size = sizeof m_previous;
+    m_hadValue = RegGetValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &m_previous,
+                              &size) == ERROR_SUCCESS;
+    const DWORD value = static_cast<DWORD>(dpi);
+    RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", REG_DWORD, &value, sizeof value);
+}
+
+DesktopDpi::~DesktopDpi()
+{
+    if (m_hadValue)
+        RegSetKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels", REG_DWORD, &m_previous, sizeof m_previous);
+    else
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kDesktopKey, L"LogPixels");
 }
 
 }  // namespace desktop

@@ -89,7 +89,21 @@ RECT WorkArea(HWND window);
 std::vector<COLORREF> ScreenPixels(const RECT& rect);
 
 // Saves the whole screen, or the part of it in area, as a PNG file.
-bool SaveScreenshot(const std::wstring& path, std::optional<RECT> area = std::nullopt);
+bool SaveScreenshot(const std::wstring& path, const RECT* area = nullptr);
+
+// The desktop's DPI for the programs started while it lives, as the display
+// settings store it; put back afterwards.
+class DesktopDpi {
+public:
+    explicit DesktopDpi(int dpi);
+    DesktopDpi(const DesktopDpi&) = delete;
+    DesktopDpi& operator=(const DesktopDpi&) = delete;
+    ~DesktopDpi();
+
+private:
+    DWORD m_previous = 0;
+    bool m_hadValue = false;
+};
 
 // UTF-8 <-> UTF-16 for messages and definitions.
 std::wstring Wide(std::string_view utf8);

@@ -163,7 +163,7 @@ int screenshot(const std::wstring& file, const std::wstring& text)
                     std::min(rect.right + margin, static_cast<LONG>(GetSystemMetrics(SM_CXSCREEN))),
                     std::min(rect.bottom + margin, static_cast<LONG>(GetSystemMetrics(SM_CYSCREEN)))};
     }
-    return desktop::SaveScreenshot(windowsPath(file), area) ? 0 : 1;
+    return desktop::SaveScreenshot(windowsPath(file), area ? &*area : nullptr) ? 0 : 1;
 }
 
 int run(const std::wstring& program, const std::wstring& arguments)

@@ -69,34 +69,6 @@ std::string describe(const RECT& r)
     return text;
 }
 
-// The desktop's DPI for the programs started while it lives, as the display
-// settings store it; put back afterwards.
-class DesktopDpi {
-public:
-    explicit DesktopDpi(int dpi)
-    {
-        DWORD size = sizeof m_previous;
-        m_hadValue = RegGetValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &m_previous,
-                                  &size) == ERROR_SUCCESS;
-        const DWORD value = static_cast<DWORD>(dpi);
-        RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &value, sizeof value);
-    }
-    DesktopDpi(const DesktopDpi&) = delete;
-    DesktopDpi& operator=(const DesktopDpi&) = delete;
-    ~DesktopDpi()
-    {
-        if (m_hadValue)
-            RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &m_previous, sizeof m_previous);
-        else
-            RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels");
-    }
-
-private:
-    static constexpr const wchar_t* kKey = L"Control Panel\\Desktop";
-    DWORD m_previous = 0;
-    bool m_hadValue = false;
-};
-
 // A fresh program with its main window shown, and its controls by name.
 class ProgramTest : public testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -61,6 +62,8 @@ TForm1::TForm1(TForm1*& reference)
     if (!m_window)
         throw std::runtime_error("cannot create the main window");
     createControls();
+    // The instruction, read with the caption when the window opens.
+    m_accessibleTexts.Set(m_window, {}, definition.window.accessibleDescription);
     applyDpi(dpi::ForWindow(m_window));
     const SIZE outer = dpi::OuterSize(dpi::Scale(definition.window.clientWidth, m_dpi),
                                       dpi::Scale(definition.window.clientHeight, m_dpi), kStyle, kExStyle, m_dpi);
@@ -83,7 +86,7 @@ void TForm1::createControls()
         switch (control.kind) {
         case unit1::ControlKind::Edit: {
             auto& edit = named<controls::TEdit>(control.name, {{"Edit1", &Edit1}, {"Edit2", &Edit2}, {"Edit3", &Edit3}});
-            edit.Create(m_window, control);
+            edit.Create(m_window, control, m_accessibleTexts);
             tabOrder[control.tabOrder] = edit.Handle();
             break;
         }
@@ -104,7 +107,7 @@ void TForm1::createControls()
         }
         case unit1::ControlKind::Image: {
             auto& image = named<controls::TImage>(control.name, {{"Image1", &Image1}});
-            image.Create(m_window, control, *this);
+            image.Create(m_window, control, *this, m_accessibleTexts);
             m_drawn.push_back(&image);
             drawnWindows.push_back(image.Handle());
             break;
@@ -264,6 +267,10 @@ void TForm1::onActivate(WPARAM wParam)
         const HWND focus = GetFocus();
         if (focus && IsChild(m_window, focus))
             m_lastFocus = focus;
+        // Once the user has left the window, coming back to it reads the
+        // caption alone; the instruction line itself stays there to be read.
+        if (std::exchange(m_describesInstruction, false))
+            m_accessibleTexts.ClearDescription(m_window);
     } else if (!HIWORD(wParam)) {  // not minimised
         focusLastOrFirst();
     }
@@ -293,7 +300,10 @@ void TForm1::PaintScene(HDC dc, const RECT& area)
     for (const controls::Drawn* drawn : m_drawn) {
         const RECT bounds = drawn->Bounds();
         RECT overlap{};
-        if (IntersectRect(&overlap, &bounds, &area))
+        // The window's own painting is clipped to the parts that no control
+        // covers, and each drawn element has a control of its own over it:
+        // there it would draw nothing that shows.
+        if (IntersectRect(&overlap, &bounds, &area) && RectVisible(dc, &overlap))
             drawn->Draw(dc);
     }
 }

@@ -6,6 +6,7 @@
 // (unit1/tform1definition.h), the same one the other front ends build from.
 #pragma once
 
+#include "unit1/win32/controls/accessibletext.h"
 #include "unit1/win32/controls/focusring.h"
 #include "unit1/win32/controls/scene.h"
 #include "unit1/win32/controls/tbutton.h"
@@ -75,6 +76,7 @@ private:
     void MoveFocus(HWND from, bool forward) override;
 
     HWND m_window = nullptr;
+    controls::AccessibleTexts m_accessibleTexts;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
     ScopedBrush m_background;
     ScopedFont m_messageFont;
@@ -86,6 +88,8 @@ private:
     std::vector<HWND> m_tabOrder;
     // The control that had the focus when the window was last deactivated.
     HWND m_lastFocus = nullptr;
+    // Whether the window still gives the instruction as its description.
+    bool m_describesInstruction = true;
 };
 
 // The main window, created by the application object at start-up.

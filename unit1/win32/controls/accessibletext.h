@@ -1,17 +1,36 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "appshell/scopedwin.h"
+
 #include <windows.h>
+
+#include <oleacc.h>
 
 #include <string_view>
 
 namespace controls {
 
-// Gives a control the name, description and role a screen reader reads for
-// it, where the control's own text does not say it (a field's caption is not
-// linked to the field; the picture has no text). Empty texts and a zero role
-// are left as the control has them. Quietly does nothing where the system
-// has no annotation service.
-void SetAccessibleTexts(HWND control, std::string_view name, std::string_view description, long role = 0);
+// Gives controls the name, description and role a screen reader reads for
+// them, where a control's own text does not say it (a field's caption is not
+// linked to the field; the picture has no text), through the system's
+// annotation service. One service object serves the whole window: starting
+// one for each control cost the start-up a few milliseconds each under Wine.
+// Quietly does nothing where the system has no annotation service.
+class AccessibleTexts {
+public:
+    // Empty texts and a zero role are left as the control has them.
+    void Set(HWND control, std::string_view name, std::string_view description, long role = 0);
+    // Takes back the description given above: the control's own (none) is
+    // read again.
+    void ClearDescription(HWND control);
+
+private:
+    // The service, started on first use; null where there is none.
+    IAccPropServices* services();
+
+    ScopedComPtr<IAccPropServices> m_services;
+    bool m_started = false;
+};
 
 }  // namespace controls

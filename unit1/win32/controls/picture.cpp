@@ -3,6 +3,7 @@
 
 #include <wincodec.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace controls {
@@ -26,6 +27,19 @@ bool decodeFrame(const std::wstring& resourceName, IWICImagingFactory* factory, 
            SUCCEEDED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
                                                       decoder.put())) &&
            SUCCEEDED(decoder->GetFrame(0, frame.put()));
+}
+
+// A 32-bit top-down DIB section of the size, and where its pixels are.
+ScopedBitmap createTopDownBitmap(int width, int height, void*& pixels)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return ScopedBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
 }
 
 bool createFactory(ScopedComPtr<IWICImagingFactory>& factory)
@@ -79,21 +93,41 @@ ScopedBitmap LoadPicture(const std::wstring& resourceName, int width, int height
                                      WICBitmapPaletteTypeCustom)))
         return {};
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
-    ScopedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    ScopedBitmap bitmap = createTopDownBitmap(width, height, pixels);
     if (!bitmap)
         return {};
     const UINT stride = static_cast<UINT>(width) * 4;
     if (FAILED(converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(height), static_cast<BYTE*>(pixels))))
         return {};
     GdiFlush();
+    size = {width, height};
+    return bitmap;
+}
+
+ScopedBitmap LoadPicturePixels(const std::wstring& resourceName, SIZE& size)
+{
+    size = {0, 0};
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC resource = FindResourceW(module, resourceName.c_str(), L"PIXELS");
+    if (!resource)
+        return {};
+    const DWORD bytes = SizeofResource(module, resource);
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
+    std::uint32_t header[2] = {};
+    if (!data || bytes < sizeof header)
+        return {};
+    std::memcpy(header, data, sizeof header);
+    const std::uint64_t pixelBytes = std::uint64_t{header[0]} * header[1] * 4;
+    if (header[0] == 0 || header[1] == 0 || pixelBytes != bytes - sizeof header)
+        return {};
+    const int width = static_cast<int>(header[0]);
+    const int height = static_cast<int>(header[1]);
+    void* pixels = nullptr;
+    ScopedBitmap bitmap = createTopDownBitmap(width, height, pixels);
+    if (!bitmap)
+        return {};
+    std::memcpy(pixels, data + sizeof header, static_cast<std::size_t>(pixelBytes));
     size = {width, height};
     return bitmap;
 }

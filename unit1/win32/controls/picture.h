@@ -16,6 +16,13 @@ namespace controls {
 // decode; size receives the bitmap's size.
 ScopedBitmap LoadPicture(const std::wstring& resourceName, int width, int height, SIZE& size);
 
+// The same picture as the program holds it decoded (a PIXELS resource of
+// the PNG's name: width and height as 32-bit numbers, then the pixels as
+// LoadPicture gives them), for drawing at its own size without starting the
+// system's image decoder, which costs the program's start a tenth of its
+// time under Wine. Returns an empty bitmap when there is no such resource.
+ScopedBitmap LoadPicturePixels(const std::wstring& resourceName, SIZE& size);
+
 // The size of the PNG in a resource, or zero.
 SIZE PictureFileSize(const std::wstring& resourceName);
 

@@ -14,7 +14,7 @@
 
 namespace controls {
 
-void TEdit::Create(HWND parent, const unit1::ControlDefinition& definition)
+void TEdit::Create(HWND parent, const unit1::ControlDefinition& definition, AccessibleTexts& accessibleTexts)
 {
     m_definition = &definition;
     m_window = CreateChild(parent, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, -1);
@@ -22,7 +22,7 @@ void TEdit::Create(HWND parent, const unit1::ControlDefinition& definition)
     SendMessageW(m_window, EM_SETLIMITTEXT, 0, 0);
     // The caption beside the field is not linked to it: the field says its
     // name itself.
-    SetAccessibleTexts(m_window, definition.accessibleName, definition.accessibleDescription);
+    accessibleTexts.Set(m_window, definition.accessibleName, definition.accessibleDescription);
     Subclass(m_window, this);
 }
 

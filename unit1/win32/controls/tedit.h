@@ -9,6 +9,8 @@
 
 namespace controls {
 
+class AccessibleTexts;
+
 // A single-line field (the system's EDIT control) that selects its whole
 // text on entry (AutoSelect): on focus by the keyboard or at first show at
 // once, on focus by a left click when the button is released. Enter (on its
@@ -16,7 +18,7 @@ namespace controls {
 // never reaches a button.
 class TEdit {
 public:
-    void Create(HWND parent, const unit1::ControlDefinition& definition);
+    void Create(HWND parent, const unit1::ControlDefinition& definition, AccessibleTexts& accessibleTexts);
     HWND Handle() const noexcept { return m_window; }
 
     // The field's contents as UTF-8.

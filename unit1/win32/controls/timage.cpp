@@ -26,14 +26,15 @@ std::string doubleSizeName(std::string_view name)
 
 }  // namespace
 
-void TImage::Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene)
+void TImage::Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene,
+                    AccessibleTexts& accessibleTexts)
 {
     m_definition = &definition;
     m_scene = &scene;
     // A STATIC control that paints the scene: the picture is an element of
     // the window that a screen reader meets by its name and description.
     m_window = CreateChild(parent, L"STATIC", appcore::ToUtf16(definition.accessibleName).c_str(), SS_LEFT, 0, -1);
-    SetAccessibleTexts(m_window, definition.accessibleName, definition.accessibleDescription, ROLE_SYSTEM_GRAPHIC);
+    accessibleTexts.Set(m_window, definition.accessibleName, definition.accessibleDescription, ROLE_SYSTEM_GRAPHIC);
     Subclass(m_window, this);
 }
 
@@ -44,7 +45,7 @@ void TImage::Place(UINT dpi)
                  dpi::Scale(bounds.width, dpi), dpi::Scale(bounds.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     const std::wstring natural = appcore::ToUtf16(m_definition->picture);
     if (dpi <= dpi::kDefault) {
-        m_picture = LoadPicture(natural, 0, 0, m_pictureSize);
+        m_picture = LoadPicturePixels(natural, m_pictureSize);
         return;
     }
     const SIZE naturalSize = PictureFileSize(natural);

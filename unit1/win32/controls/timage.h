@@ -11,15 +11,18 @@
 
 namespace controls {
 
+class AccessibleTexts;
+
 // A picture drawn at its natural size (scaled to the DPI) from the control's
 // top-left corner, composited over the window's scene with its alpha
 // channel. The window definition names the picture's file, "name.png"; the
 // program holds it and "name@2x.png" (twice the size) as resources of that
-// name. At 96 DPI name.png is drawn as it is, at 192 DPI name@2x.png; at
-// any other DPI above 96, name@2x.png resampled.
+// name. At 96 DPI name.png is drawn as it is (from its decoded pixels,
+// held beside it), at 192 DPI name@2x.png; at any other DPI above 96,
+// name@2x.png resampled.
 class TImage : public Drawn {
 public:
-    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene);
+    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene, AccessibleTexts& accessibleTexts);
     HWND Handle() const noexcept { return m_window; }
 
     // Takes the position, the size and the picture for the window's DPI.

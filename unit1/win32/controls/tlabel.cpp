@@ -15,8 +15,6 @@ namespace controls {
 
 namespace {
 
-constexpr UINT kTextFormat = DT_LEFT | DT_TOP | DT_EXPANDTABS;
-
 COLORREF toColorRef(const unit1::Rgb& colour)
 {
     return RGB(colour.red, colour.green, colour.blue);
@@ -55,6 +53,8 @@ void TLabel::Create(HWND parent, const unit1::ControlDefinition& definition, Sce
     m_definition = &definition;
     m_scene = &scene;
     m_window = CreateChild(parent, L"STATIC", appcore::ToUtf16(definition.text).c_str(), SS_LEFT, 0, -1);
+    m_font96.reset(createLabelFont(definition, dpi::kDefault));
+    layOut();
     if (definition.background)
         m_background.reset(CreateSolidBrush(toColorRef(*definition.background)));
     Subclass(m_window, this);
@@ -72,6 +72,7 @@ void TLabel::SetCaption(const std::string& utf8)
         return;
     const RECT before = Bounds();
     SetWindowTextW(m_window, caption.c_str());
+    layOut();
     adjustToCaption();
     // The old and the new rectangle, in every window that paints them: the
     // window itself and the drawn controls above (the picture covers a long
@@ -85,27 +86,32 @@ void TLabel::SetCaption(const std::string& utf8)
 void TLabel::Place(UINT dpi)
 {
     m_dpi = dpi;
-    m_font.reset(createLabelFont(*m_definition, dpi));
+    // At 96 DPI the measuring font draws too.
+    m_font.reset(dpi == dpi::kDefault ? nullptr : createLabelFont(*m_definition, dpi));
     // The control knows its font as well, for whoever asks it.
-    SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
+    SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(fontAtDpi()), FALSE);
     SetWindowPos(m_window, nullptr, dpi::Scale(m_definition->bounds.left, dpi), dpi::Scale(m_definition->bounds.top, dpi),
                  0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     adjustToCaption();
 }
 
+HFONT TLabel::fontAtDpi() const noexcept
+{
+    return m_font ? m_font.get() : m_font96.get();
+}
+
+void TLabel::layOut()
+{
+    const ScopedWindowDc dc(m_window);
+    m_layout = CaptionLayout(dc.get(), m_font96.get(), windowText(m_window));
+}
+
 void TLabel::adjustToCaption()
 {
-    const std::wstring caption = windowText(m_window);
-    const int onePixel = dpi::Scale(1, m_dpi);
-    SIZE size{onePixel, onePixel};
-    if (!caption.empty()) {
-        const ScopedWindowDc dc(m_window);
-        const ScopedSelectObject font(dc.get(), m_font.get());
-        RECT measured{0, 0, 0, 0};
-        DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &measured, kTextFormat | DT_CALCRECT);
-        size = {measured.right - measured.left + onePixel, measured.bottom - measured.top + onePixel};
-    }
-    SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The size at 96 DPI, enlarged: the label is the 96-DPI one at every DPI.
+    const SIZE measured = m_layout.Size();
+    SetWindowPos(m_window, nullptr, 0, 0, dpi::Scale(measured.cx + 1, m_dpi), dpi::Scale(measured.cy + 1, m_dpi),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT TLabel::Bounds() const
@@ -121,12 +127,10 @@ void TLabel::Draw(HDC dc) const
     RECT bounds = Bounds();
     if (m_background)
         FillRect(dc, &bounds, m_background.get());
-    const ScopedSelectObject font(dc, m_font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, m_definition->textColour ? toColorRef(*m_definition->textColour) : labelTextColour());
-    const std::wstring caption = windowText(m_window);
-    // Without DT_NOCLIP: the label paints only inside its own rectangle.
-    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &bounds, kTextFormat);
+    // Clipped: the label paints only inside its own rectangle.
+    m_layout.Draw(dc, fontAtDpi(), {bounds.left, bounds.top}, bounds, m_dpi);
 }
 
 LRESULT TLabel::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
