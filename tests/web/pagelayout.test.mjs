@@ -442,50 +442,59 @@ describe('focus and colours', () => {
       assert.ok(Math.abs(forced.dark - normal.dark) < 0.1 * normal.dark, `${forced.dark} dark, ${normal.dark} without forced colours`);
     });
 
-  // The median brightness (0 to 1) of an element's pixels on the screen:
-  // its ground, as drawn (WebKit draws a native button dark under a dark
-  // scheme while its computed background stays light grey).
-  async function drawnBrightness(page, id) {
+  // Whether the median of each element's pixels on the screen is dark: its
+  // ground, as drawn (WebKit draws a native button dark under a dark scheme
+  // while its computed background stays light grey).
+  async function drawnDark(page, ids) {
     await frames(page);
-    const box = await page.evaluate((element) => {
-      const rect = document.getElementById(element).getBoundingClientRect();
-      return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, viewport: innerWidth };
-    }, id);
+    const boxes = await page.evaluate((elements) => elements.map((id) => {
+      const rect = document.getElementById(id).getBoundingClientRect();
+      return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom };
+    }), ids);
+    const width = await page.evaluate(() => innerWidth);
     const image = PNG.sync.read(Buffer.from(await page.screenshot({ encoding: 'base64' }), 'base64'));
-    const scale = image.width / box.viewport;
-    const values = [];
-    for (let y = Math.ceil((box.top + 2) * scale); y < (box.top + box.height - 2) * scale; y += 1) {
-      for (let x = Math.ceil((box.left + 2) * scale); x < (box.left + box.width - 2) * scale; x += 1) {
-        const at = (y * image.width + x) * 4;
-        values.push((image.data[at] + image.data[at + 1] + image.data[at + 2]) / 765);
+    const scale = image.width / width;
+    return Object.fromEntries(ids.map((id, index) => {
+      const box = boxes[index];
+      const values = [];
+      for (let y = Math.ceil((box.top + 2) * scale); y < (box.bottom - 2) * scale; y += 1) {
+        for (let x = Math.ceil((box.left + 2) * scale); x < (box.right - 2) * scale; x += 1) {
+          const at = (y * image.width + x) * 4;
+          values.push((image.data[at] + image.data[at + 1] + image.data[at + 2]) / 765);
+        }
       }
-    }
-    return values.sort((a, b) => a - b)[values.length >> 1];
+      return [id, values.sort((a, b) => a - b)[values.length >> 1] < 0.5];
+    }));
   }
 
   it('under a dark scheme the fields and buttons are dark, the labels keep their colours', async () => {
-    const colours = async (page) => ({
-      field: (await drawnBrightness(page, 'Edit1')) < 0.5,
-      button: (await drawnBrightness(page, 'Button1')) < 0.5,
-      ...await page.evaluate(() => {
-        const colour = (id, property) => getComputedStyle(document.getElementById(id))[property];
-        const luminance = (css) => css.match(/[\d.]+/g).slice(0, 3).reduce((sum, value) => sum + Number(value), 0) / 765;
-        return {
-          fieldText: luminance(colour('Edit1', 'color')) < 0.5,
-          caption: colour('Label1', 'color'),
-          title: colour('Label5', 'color'),
-          instruction: [colour('Label6', 'color'), colour('Label6', 'backgroundColor')],
-        };
-      }),
-    });
+    const colours = async (page) => {
+      // A caption's ground is the window's sky blue under every scheme.
+      const drawn = await drawnDark(page, ['Edit1', 'Button1', 'Label1']);
+      return {
+        field: drawn.Edit1,
+        button: drawn.Button1,
+        captionGround: drawn.Label1,
+        ...await page.evaluate(() => {
+          const colour = (id, property) => getComputedStyle(document.getElementById(id))[property];
+          const luminance = (css) => css.match(/[\d.]+/g).slice(0, 3).reduce((sum, value) => sum + Number(value), 0) / 765;
+          return {
+            fieldText: luminance(colour('Edit1', 'color')) < 0.5,
+            caption: colour('Label1', 'color'),
+            title: colour('Label5', 'color'),
+            instruction: [colour('Label6', 'color'), colour('Label6', 'backgroundColor')],
+          };
+        }),
+      };
+    };
     const labels = { caption: 'rgb(0, 0, 0)', title: 'rgb(0, 0, 0)', instruction: ['rgb(255, 255, 255)', 'rgb(0, 0, 128)'] };
     const page = await openPage();
-    assert.deepEqual(await colours(page), { field: false, button: false, fieldText: true, ...labels });
+    assert.deepEqual(await colours(page), { field: false, button: false, captionGround: false, fieldText: true, ...labels });
     await page.close();
     const darkPage = await openColouredPage({ dark: true });
     assert.ok(await darkPage.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches), 'a dark scheme');
+    assert.deepEqual(await colours(darkPage), { field: true, button: true, captionGround: false, fieldText: false, ...labels });
     if (shots) await darkPage.screenshot({ path: join(shots, 'page-dark.png') });
-    assert.deepEqual(await colours(darkPage), { field: true, button: true, fieldText: false, ...labels });
     await darkPage.close();
   });
 });
