@@ -26,7 +26,9 @@ for engine in "${engines[@]}"; do
   echo "== the page tests in $engine"
   run=(node --test tests/web/)
   # WebKitGTK's MiniBrowser draws into an X window.
-  [ "$engine" = webkit ] && run=(scripts/with-x-server.sh "${run[@]}")
+  # A screen larger than the largest window the tests ask for (1280 x 800):
+  # a window as wide as the screen is not resized freely.
+  [ "$engine" = webkit ] && run=(env XVFB_SCREEN=1920x1200x24 scripts/with-x-server.sh "${run[@]}")
   PYTAGORAS_BROWSER=$engine PYTAGORAS_WEB_PAGE_DIR=build/web-page/web PYTAGORAS_WEB_SHOTS=build/web-page/shots \
     "${run[@]}"
 done

@@ -190,7 +190,10 @@ def move_styles_to_sheet(page):
         rules.append("#%s { %s; }" % (element.group(1), html.unescape(match.group(2))))
         return match.group(1) + match.group(3)
 
-    page = re.sub(r'(<[a-z]+\b[^>]*?)\sstyle="([^"]*)"([^>]*>)', move, page)
+    # Tag names may hold digits (h1).
+    page = re.sub(r'(<[a-z][a-z0-9]*\b[^>]*?)\sstyle="([^"]*)"([^>]*>)', move, page)
+    if re.search(r'<[^>]*\sstyle=', page):
+        raise SystemExit("a style attribute was left in the page")
     return page, "\n".join(rules) + "\n"
 
 

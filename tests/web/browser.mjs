@@ -86,10 +86,16 @@ const posixLocale = (language) =>
 // environment.
 const languageEnvironment = (language) => ({ LANG: posixLocale(language), LANGUAGE: language.replace('-', '_') });
 
-// A browser of the engine, its navigator.language the given one.
-export async function launch(language, { width = 800, height = 600 } = {}) {
-  if (engine === 'firefox') return launchFirefox(language, { width, height });
-  if (engine === 'webkit') return WebKitBrowser.launch(languageEnvironment(language), { width, height });
+// A browser of the engine, its navigator.language the given one. colours,
+// the user's colour settings, are taken by Firefox (its preferences: `dark`
+// a dark scheme, `forced` its colours forced on pages, light on black, as a
+// high-contrast theme) and by WebKitGTK (`dark`: GTK's dark theme; WebKit has
+// no forced colours). Chromium emulates them in a running page instead
+// (DevTools' Emulation.setEmulatedMedia).
+export async function launch(language, { width = 800, height = 600, colours = {} } = {}) {
+  if (engine === 'firefox') return launchFirefox(language, { width, height }, colours);
+  if (engine === 'webkit') return WebKitBrowser.launch(languageEnvironment(language), { width, height }, colours);
+  if (colours.dark || colours.forced) throw new Error('Chromium: emulate the colours in the page');
   return launchChromium(language, { width, height });
 }
 
@@ -119,7 +125,14 @@ async function launchChromium(language, viewport) {
 
 // Firefox takes navigator.language from its accepted languages; puppeteer
 // makes and removes the profile.
-function launchFirefox(language, viewport) {
+function launchFirefox(language, viewport, { dark = false, forced = false }) {
+  const colourPrefs = {
+    ...(dark && { 'layout.css.prefers-color-scheme.content-override': 0, 'ui.systemUsesDarkTheme': 1 }),
+    ...(forced && {
+      'browser.display.document_color_use': 2, 'browser.display.use_system_colors': false,
+      'browser.display.background_color': '#000000', 'browser.display.foreground_color': '#ffffff',
+    }),
+  };
   return puppeteer.launch({
     browser: 'firefox',
     executablePath: firefoxPath,
@@ -128,6 +141,7 @@ function launchFirefox(language, viewport) {
     extraPrefsFirefox: {
       'intl.accept_languages': language,
       'intl.locale.requested': language,
+      ...colourPrefs,
     },
   });
 }

@@ -6,18 +6,20 @@
 //   PYTAGORAS_WEB_PAGE_DIR=build/web-page/web node --test tests/web/pagelayout.test.mjs
 // The page is driven through a small part of puppeteer's Page (goto,
 // evaluate, waitForSelector, click, keyboard, mouse, setViewport,
-// screenshot), found by ids and CSS; emulateColours alone is Chromium's.
+// screenshot), found by ids and CSS; emulateColours alone is Chromium's
+// (Firefox and WebKit take the user's colours at launch).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { launch, serve } from './browser.mjs';
+import { PNG } from 'pngjs';
+import { engine, launch, serve } from './browser.mjs';
 
 const pageDir = resolve(process.env.PYTAGORAS_WEB_PAGE_DIR || 'build/web-page/web');
 const definition = JSON.parse(readFileSync(join(pageDir, '..', 'unit1', 'definition', 'tform1definition.json'), 'utf8'));
-const shots = process.env.PYTAGORAS_WEB_SHOTS;
+const shots = process.env.PYTAGORAS_WEB_SHOTS && join(process.env.PYTAGORAS_WEB_SHOTS, engine);
 if (shots) mkdirSync(shots, { recursive: true });
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -30,9 +32,11 @@ const READING_ORDER = ['Label5', 'Label6', 'Label1', 'Edit1', 'Label2', 'Edit2',
 // page z times narrower.
 const DESKTOP = { width: 1280, height: 800 };
 
-// The text-spacing override of WCAG 1.4.12 (the style its bookmarklets add).
-const TEXT_SPACING = `* { line-height: 1.5 !important; letter-spacing: 0.12em !important;
-  word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }`;
+// The text-spacing override of WCAG 1.4.12 (what its bookmarklets set), put
+// on each element through the CSSOM: the page's policy refuses a <style>
+// element, in some engines silently.
+const TEXT_SPACING = [['*', 'line-height', '1.5'], ['*', 'letter-spacing', '0.12em'], ['*', 'word-spacing', '0.16em'],
+  ['p', 'margin-bottom', '2em']];
 
 let server;
 let browser;
@@ -47,8 +51,8 @@ after(async () => {
   server.stop();
 });
 
-async function openPage(viewport = { width: 800, height: 600 }) {
-  const page = await browser.newPage();
+async function openPage(viewport = { width: 800, height: 600 }, inBrowser = browser) {
+  const page = await inBrowser.newPage();
   await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -77,6 +81,36 @@ const resultText = (page) => page.evaluate(() => document.getElementById('Label4
 async function emulateColours(page, features) {
   const session = await page.createCDPSession();
   await session.send('Emulation.setEmulatedMedia', { features });
+}
+
+// A page in the user's colours ({ dark, forced }). Chromium emulates them in
+// a running page; Firefox and WebKit take them at launch, so the page is in
+// a browser of its own, which closes with it.
+async function openColouredPage(colours) {
+  if (engine === 'chromium') {
+    const page = await openPage();
+    const features = [{ name: 'prefers-color-scheme', value: colours.dark ? 'dark' : 'light' }];
+    if (colours.forced) features.push({ name: 'forced-colors', value: 'active' });
+    await emulateColours(page, features);
+    await frames(page);
+    return page;
+  }
+  const coloured = await launch('sk', { colours });
+  try {
+    const page = await openPage(undefined, coloured);
+    const close = page.close.bind(page);
+    page.close = async () => {
+      try {
+        await close();
+      } finally {
+        await coloured.close();
+      }
+    };
+    return page;
+  } catch (error) {
+    await coloured.close();
+    throw error;
+  }
 }
 
 // Rectangles of the window's visible elements in the page's order.
@@ -162,7 +196,9 @@ describe('the error box', () => {
         };
       });
       assert.equal(shown.isolated, text);
-      if (!/[\u2028\t]/.test(text)) assert.equal(shown.firstLine, message(text));
+      // Firefox's innerText leaves out the direction controls, which draw nothing.
+      const drawn = engine === 'firefox' ? text.replace(/[\u202a-\u202e\u2066-\u2069]/g, '') : text;
+      if (!/[\u2028\t]/.test(text)) assert.equal(shown.firstLine, message(drawn));
       assert.equal(shown.language, 'en');
       assert.ok(shown.wordsInOrder, 'the box reads "is an invalid float" from left to right');
       assert.deepEqual(page.errors, []);
@@ -204,8 +240,13 @@ describe('the error box', () => {
       await page.keyboard.press('PageDown');
       await frames(page);
       assert.ok(await page.evaluate(() => document.getElementById('ErrorBox-text').scrollTop > 0));
+      // The whole field quoted: all of the text, where WebKit's fields keep
+      // their first 524,288 characters (its longest field, as Safari's).
+      const held = await page.evaluate(() => document.getElementById('Edit1').value.length);
+      assert.equal(held, engine === 'webkit' ? 524288 : text.length);
       assert.equal(await page.evaluate(() => document.getElementById('ErrorBox-text').textContent.length),
-        message(text).length + '\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.'.length);
+        message(text.slice(0, held)).length
+        + '\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.'.length);
       await page.click('#ErrorBox-ok');
       await solve(page, ['3', '4', '0']);
       assert.equal(await resultText(page), 'Prepona je dlhá: 5,00');
@@ -284,11 +325,14 @@ describe('layout for every screen', () => {
   for (const width of [360, 800]) {
     it(`with the text spacing of WCAG 1.4.12 at ${width} px clips and overlaps nothing`, async () => {
       const page = await openPage({ width, height: 700 });
-      await page.evaluate((css) => {
-        const style = document.createElement('style');
-        style.textContent = css;
-        document.head.append(style);
+      const spacing = await page.evaluate((rules) => {
+        for (const [selector, property, value] of rules) {
+          for (const element of document.querySelectorAll(selector)) element.style.setProperty(property, value, 'important');
+        }
+        const line = getComputedStyle(document.getElementById('Label6'));
+        return parseFloat(line.letterSpacing) / parseFloat(line.fontSize);
       }, TEXT_SPACING);
+      assert.ok(Math.abs(spacing - 0.12) < 0.01, `letter spacing ${spacing} em`);
       // Measured again a frame after the text changed size.
       await frames(page);
       await frames(page);
@@ -339,7 +383,9 @@ describe('focus and colours', () => {
   it('a click on a caption, the picture or the window\'s ground leaves the focus where it was', async () => {
     const page = await openPage();
     for (const [target, x, y] of [['Label1', 10, 10], ['Label6', 100, 10], ['Image1', 50, 50], ['Form1', 470, 340]]) {
-      await page.focus('#Edit2');
+      // Clicked, as a user does, which also makes the window the active one
+      // (WebKit may otherwise still apply the first field's autofocus).
+      await page.click('#Edit2');
       const box = await (await page.waitForSelector(`#${target}`)).boundingBox();
       await page.mouse.click(target === 'Form1' ? x : box.x + x, target === 'Form1' ? y : box.y + y);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit2', target);
@@ -380,37 +426,75 @@ describe('focus and colours', () => {
     }, png);
   }
 
-  it('under forced colours the picture keeps its lines', async () => {
-    const page = await openPage();
-    const folder = shots || tmpdir();
-    const normal = await darkPixelsOfPicture(page, join(folder, 'picture-normal.png'));
-    await emulateColours(page, [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'dark' }]);
+  it('under forced colours the picture keeps its lines',
+    { skip: engine === 'webkit' && 'WebKit has no forced colours (no forced-colors media, no colour override)' }, async () => {
+      const page = await openPage();
+      const folder = shots || tmpdir();
+      const normal = await darkPixelsOfPicture(page, join(folder, 'picture-normal.png'));
+      await page.close();
+      // Light text on black, as a high-contrast theme.
+      const forcedPage = await openColouredPage({ forced: true, dark: true });
+      const forced = await darkPixelsOfPicture(forcedPage, join(folder, 'picture-forced-colors.png'));
+      assert.ok(await forcedPage.evaluate(() => matchMedia('(forced-colors: active)').matches), 'forced colours');
+      await forcedPage.close();
+      assert.ok(normal.dark > 0.005 * normal.all, `${normal.dark} dark of ${normal.all}`);
+      // The same lines, not a dark square.
+      assert.ok(Math.abs(forced.dark - normal.dark) < 0.1 * normal.dark, `${forced.dark} dark, ${normal.dark} without forced colours`);
+    });
+
+  // Whether the median of each element's pixels on the screen is dark: its
+  // ground, as drawn (WebKit draws a native button dark under a dark scheme
+  // while its computed background stays light grey).
+  async function drawnDark(page, ids) {
     await frames(page);
-    const forced = await darkPixelsOfPicture(page, join(folder, 'picture-forced-colors.png'));
-    assert.ok(normal.dark > 0.005 * normal.all, `${normal.dark} dark of ${normal.all}`);
-    // The same lines, not a dark square.
-    assert.ok(Math.abs(forced.dark - normal.dark) < 0.1 * normal.dark, `${forced.dark} dark, ${normal.dark} without forced colours`);
-    await page.close();
-  });
+    const boxes = await page.evaluate((elements) => elements.map((id) => {
+      const rect = document.getElementById(id).getBoundingClientRect();
+      return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom };
+    }), ids);
+    const width = await page.evaluate(() => innerWidth);
+    const image = PNG.sync.read(Buffer.from(await page.screenshot({ encoding: 'base64' }), 'base64'));
+    const scale = image.width / width;
+    return Object.fromEntries(ids.map((id, index) => {
+      const box = boxes[index];
+      const values = [];
+      for (let y = Math.ceil((box.top + 2) * scale); y < (box.bottom - 2) * scale; y += 1) {
+        for (let x = Math.ceil((box.left + 2) * scale); x < (box.right - 2) * scale; x += 1) {
+          const at = (y * image.width + x) * 4;
+          values.push((image.data[at] + image.data[at + 1] + image.data[at + 2]) / 765);
+        }
+      }
+      return [id, values.sort((a, b) => a - b)[values.length >> 1] < 0.5];
+    }));
+  }
 
   it('under a dark scheme the fields and buttons are dark, the labels keep their colours', async () => {
-    const page = await openPage();
-    const colours = () => page.evaluate(() => {
-      const colour = (id, property) => getComputedStyle(document.getElementById(id))[property];
-      const luminance = (css) => css.match(/[\d.]+/g).slice(0, 3).reduce((sum, value) => sum + Number(value), 0) / 765;
+    const colours = async (page) => {
+      // A caption's ground is the window's sky blue under every scheme.
+      const drawn = await drawnDark(page, ['Edit1', 'Button1', 'Label1']);
       return {
-        field: luminance(colour('Edit1', 'backgroundColor')) < 0.5,
-        button: luminance(colour('Button1', 'backgroundColor')) < 0.5,
-        fieldText: luminance(colour('Edit1', 'color')) < 0.5,
-        caption: colour('Label1', 'color'),
-        title: colour('Label5', 'color'),
-        instruction: [colour('Label6', 'color'), colour('Label6', 'backgroundColor')],
+        field: drawn.Edit1,
+        button: drawn.Button1,
+        captionGround: drawn.Label1,
+        ...await page.evaluate(() => {
+          const colour = (id, property) => getComputedStyle(document.getElementById(id))[property];
+          const luminance = (css) => css.match(/[\d.]+/g).slice(0, 3).reduce((sum, value) => sum + Number(value), 0) / 765;
+          return {
+            fieldText: luminance(colour('Edit1', 'color')) < 0.5,
+            caption: colour('Label1', 'color'),
+            title: colour('Label5', 'color'),
+            instruction: [colour('Label6', 'color'), colour('Label6', 'backgroundColor')],
+          };
+        }),
       };
-    });
+    };
     const labels = { caption: 'rgb(0, 0, 0)', title: 'rgb(0, 0, 0)', instruction: ['rgb(255, 255, 255)', 'rgb(0, 0, 128)'] };
-    assert.deepEqual(await colours(), { field: false, button: false, fieldText: true, ...labels });
-    await emulateColours(page, [{ name: 'prefers-color-scheme', value: 'dark' }]);
-    assert.deepEqual(await colours(), { field: true, button: true, fieldText: false, ...labels });
+    const page = await openPage();
+    assert.deepEqual(await colours(page), { field: false, button: false, captionGround: false, fieldText: true, ...labels });
     await page.close();
+    const darkPage = await openColouredPage({ dark: true });
+    assert.ok(await darkPage.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches), 'a dark scheme');
+    assert.deepEqual(await colours(darkPage), { field: true, button: true, captionGround: false, fieldText: false, ...labels });
+    if (shots) await darkPage.screenshot({ path: join(shots, 'page-dark.png') });
+    await darkPage.close();
   });
 });

@@ -67,11 +67,15 @@ const NO_TOOLBAR_CSS = `* { min-width: 0; min-height: 0; margin: 0; padding: 0; 
 
 export class WebKitBrowser {
   // language: the environment's variables that give the language.
-  static async launch(language, viewport) {
+  // colours: { dark } asks for GTK's dark theme, which WebKit's
+  // prefers-color-scheme follows.
+  static async launch(language, viewport, { dark = false, forced = false } = {}) {
     if (!miniBrowserPath) throw new Error('WebKitGTK\'s MiniBrowser is missing (package libwebkit2gtk-4.1-0)');
+    if (forced) throw new Error('WebKit has no forced colours');
     const profile = mkdtempSync(join(tmpdir(), 'pytagoras-webkit-'));
     mkdirSync(join(profile, 'config', 'gtk-3.0'), { recursive: true });
     writeFileSync(join(profile, 'config', 'gtk-3.0', 'gtk.css'), NO_TOOLBAR_CSS);
+    if (dark) writeFileSync(join(profile, 'config', 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-application-prefer-dark-theme=1\n');
     const service = new remote.DriverService.Builder(webkitDriverPath)
       .setHostname('127.0.0.1')
       .setEnvironment({
@@ -81,6 +85,7 @@ export class WebKitBrowser {
         // WebKit's helper processes outlive the browser for a while; no
         // shader cache of theirs is to be written into the profile then.
         MESA_SHADER_CACHE_DISABLE: 'true',
+        ...(dark && { GTK_THEME: 'Adwaita:dark' }),
       })
       .build();
     const url = await service.start();
