@@ -232,6 +232,34 @@ describe('a copy opened from disk', () => {
     await page.close();
   });
 
+  it('tells its user when pytagoras-wasm.js is missing beside it, at once and at a press', async () => {
+    // A copy the browser saved from a web server has no pytagoras-wasm.js:
+    // the page never loads it there.
+    const copy = mkdtempSync(join(tmpdir(), 'pytagoras-saved-'));
+    try {
+      cpSync(pageDir, copy, { recursive: true });
+      rmSync(join(copy, 'pytagoras-wasm.js'));
+      const page = await browser.newPage();
+      page.errors = [];
+      page.on('pageerror', (error) => page.errors.push(error.message));
+      await page.goto(pathToFileURL(join(copy, 'index.html')).href);
+      const notice = () => page.$eval('#ModuleNotice', (element) => element.textContent);
+      await page.waitForSelector('#ModuleNotice', { timeout: 30000 });
+      assert.match(await notice(), /nedá spustiť: vedľa stránky chýba súbor pytagoras-wasm\.js/);
+      if (shots) await page.screenshot({ path: join(shots, 'module-missing.png') });
+      await page.click('#ModuleNotice button');
+      assert.equal(await page.$('#ModuleNotice'), null);
+      await solve(page, ['3', '4', '0']);
+      await page.waitForSelector('#ModuleNotice', { timeout: 30000 });
+      assert.match(await notice(), /pytagoras-wasm\.js/);
+      assert.equal(await resultLine(page), 'Výsledok');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    } finally {
+      rmSync(copy, { recursive: true, force: true });
+    }
+  });
+
   it('is the only place that loads the module\'s code from pytagoras-wasm.js', async () => {
     const server = await serve(pageDir);
     try {

@@ -123,8 +123,19 @@ function press(module, handler, button) {
   if (outcome & FAILED) showError(readText(module, module._pytagoras_error_text()), button);
 }
 
+// A module that cannot start (a saved copy without pytagoras-wasm.js beside
+// it, a host that refuses WebAssembly) leaves the buttons without an action:
+// the user is told so at once and at each press, never left with a dead button.
+function showModuleMissing(error) {
+  console.error(error);
+  showNotice('ModuleNotice', location.protocol === 'file:'
+    ? 'Kalkulačka sa nedá spustiť: vedľa stránky chýba súbor pytagoras-wasm.js.'
+    : 'Kalkulačka sa nedá spustiť: jej modul sa nepodarilo načítať.', [['Zavrieť', () => {}]]);
+}
+moduleReady.catch(showModuleMissing);
+
 function click(button) {
-  moduleReady.then((module) => press(module, button.dataset.click, button));
+  moduleReady.then((module) => press(module, button.dataset.click, button), showModuleMissing);
 }
 
 // The error box: modal, its text with its line breaks, OK goes on with the

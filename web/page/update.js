@@ -6,23 +6,32 @@
 // nothing typed is lost.
 'use strict';
 
-function showUpdateNotice() {
-  if (document.getElementById('UpdateNotice')) return;
+// A small notice at the bottom of the screen: its text and its buttons, each
+// a caption and what a click does; every button also closes the notice.
+function showNotice(id, text, buttons) {
+  if (document.getElementById(id)) return;
   const notice = document.createElement('div');
-  notice.id = 'UpdateNotice';
+  notice.id = id;
+  notice.className = 'notice';
   notice.setAttribute('role', 'status');
-  const text = document.createElement('span');
-  text.textContent = 'Je k dispozícii nová verzia kalkulačky.';
-  const reload = document.createElement('button');
-  reload.type = 'button';
-  reload.textContent = 'Načítať novú verziu';
-  reload.addEventListener('click', () => location.reload());
-  const later = document.createElement('button');
-  later.type = 'button';
-  later.textContent = 'Neskôr';
-  later.addEventListener('click', () => notice.remove());
-  notice.append(text, reload, later);
+  const line = document.createElement('span');
+  line.textContent = text;
+  notice.append(line, ...buttons.map(([caption, action]) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = caption;
+    button.addEventListener('click', () => {
+      notice.remove();
+      action();
+    });
+    return button;
+  }));
   document.body.append(notice);
+}
+
+function showUpdateNotice() {
+  showNotice('UpdateNotice', 'Je k dispozícii nová verzia kalkulačky.',
+    [['Načítať novú verziu', () => location.reload()], ['Neskôr', () => {}]]);
 }
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
