@@ -164,8 +164,10 @@ protected:
     // by the main window (the task-bar entry has that title too and no
     // owner). It shows whole: the moment it is on the screen it has its
     // message and its OK button; then it is drawn.
-    // shownAt, when given, takes the time the box was first seen.
-    HWND waitForBox(std::chrono::seconds timeout = 60s, std::chrono::steady_clock::time_point* shownAt = nullptr) const
+    // shownAt and drawnAt, when given, take the times the box was first
+    // seen and seen drawn.
+    HWND waitForBox(std::chrono::seconds timeout = 60s, std::chrono::steady_clock::time_point* shownAt = nullptr,
+                    std::chrono::steady_clock::time_point* drawnAt = nullptr) const
     {
         HWND box = nullptr;
         if (!WaitFor([&] { return (box = FindOwnedTopLevel(m_program->Id(), kTitle)) != nullptr; }, timeout)) {
@@ -177,6 +179,8 @@ protected:
         EXPECT_TRUE(DescendantWithId(box, IDOK) && SendMessageW(messageControl(box), WM_GETTEXTLENGTH, 0, 0) > 0)
             << "the box showed before its message and its OK button were in it:\n" << listControls(box);
         EXPECT_TRUE(WaitUntilDrawn(box)) << "the box was not drawn within 30 s";
+        if (drawnAt)
+            *drawnAt = std::chrono::steady_clock::now();
         return box;
     }
 
@@ -391,11 +395,16 @@ TEST_P(LongMessage, ShowsTheWholeTextWithTheButtonsOnTheScreen)
     const auto clicked = std::chrono::steady_clock::now();
     Click(m_button1);
     std::chrono::steady_clock::time_point shown;
-    const HWND box = waitForBox(180s, &shown);
+    std::chrono::steady_clock::time_point drawn;
+    const HWND box = waitForBox(180s, &shown, &drawn);
     ASSERT_TRUE(box);
-    const auto upAfter = std::chrono::duration_cast<std::chrono::milliseconds>(shown - clicked);
-    std::printf("%zu characters: box up %lld ms after the click\n", row.pasted.size(),
-                static_cast<long long>(upAfter.count()));
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    const auto upAfter = duration_cast<milliseconds>(shown - clicked);
+    // Drawn: seen still over three reads a tenth of a second apart.
+    std::printf("%zu characters: box up %lld ms after the click, drawn and still %lld ms after it\n",
+                row.pasted.size(), static_cast<long long>(upAfter.count()),
+                static_cast<long long>(duration_cast<milliseconds>(drawn - clicked).count()));
     RecordProperty("box_up_ms", static_cast<int>(upAfter.count()));
 
     // The message's own characters, with the box's line breaks only.
@@ -661,6 +670,137 @@ TEST_F(ProgramTest, KeysActAsTheWindowSays)
     PressKey(VK_DOWN);
     EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == m_edits[0]; }));
 }
+
+// Runs a Linux program (its arguments as a Windows command line writes
+// them) on the X server that shows Wine's desktop, through x-run.sh, which
+// tells when it has ended; whether it succeeded within a minute.
+bool runOnX(const std::wstring& program, const std::wstring& arguments)
+{
+    static int runs = 0;
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring status = std::wstring(temp) + L"pytagoras-x-run-" + std::to_wstring(GetCurrentProcessId()) +
+                                L"-" + std::to_wstring(++runs);
+    DeleteFileW(status.c_str());
+    // The Linux side names the file by its Linux path.
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    char* const converted = toUnix ? toUnix(status.c_str()) : nullptr;
+    const std::string linuxStatus = converted ? converted : "";
+    if (converted)
+        HeapFree(GetProcessHeap(), 0, converted);
+    if (linuxStatus.empty())
+        return false;
+    std::wstring commandLine = L"\"" + WindowsPath(PYTAGORAS_X_RUN) + L"\" \"" + Wide(linuxStatus) + L"\" \"" + program +
+                               L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (!WaitFor([&] { return GetFileAttributesW(status.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60s))
+        return false;
+    const HANDLE file = CreateFileW(status.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    char text[16] = {};
+    DWORD read = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        ReadFile(file, text, sizeof text - 1, &read, nullptr);
+        CloseHandle(file);
+    }
+    DeleteFileW(status.c_str());
+    return read > 0 && text[0] == '0' && (text[1] == '\n' || text[1] == '\0');
+}
+
+// Input as the X server hands it to the program, the way a Linux desktop's
+// keyboard reaches it.
+bool xdotool(const std::wstring& arguments)
+{
+    return runOnX(L"xdotool", arguments);
+}
+
+// The window activated by the window manager, as a click on its task-bar
+// entry or Alt+Tab does.
+bool xActivate(const std::wstring& name)
+{
+    return runOnX(Wide(PYTAGORAS_X_ACTIVATE), L"\"" + name + L"\"");
+}
+
+enum class Activation { WindowManager, TaskBarEntry, AltTab };
+
+struct ActivationRow {
+    const char* what;
+    Activation activation;
+};
+
+class KeysAfterActivation : public ProgramTest, public testing::WithParamInterface<ActivationRow> {
+protected:
+    // The window activated on the Linux desktop, through the X server and
+    // the window manager.
+    bool activate(Activation activation) const
+    {
+        switch (activation) {
+        case Activation::WindowManager:
+            return WaitFor([&] { return xActivate(kCaption); }, 30s);
+        case Activation::TaskBarEntry:
+            // A click on the entry activates the application's own window.
+            return WaitFor([&] { return xActivate(kTitle); }, 30s);
+        case Activation::AltTab:
+            return xdotool(L"key alt+Tab");
+        }
+        return false;
+    }
+};
+
+// However the window is activated, the keyboard focus is where it was and
+// every key reaches the window's own controls: typed through the X server,
+// and through the system's input after a click into the first field, where
+// the second field's text then goes on to the error box.
+TEST_P(KeysAfterActivation, NoKeyIsLost)
+{
+    typeSides(L"3", L"", L"");
+    Click(m_edits[1]);
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(m_form) == m_edits[1]; }));
+    ASSERT_TRUE(activate(GetParam().activation)) << "the desktop did not activate the window";
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_form) && GetForegroundWindow() == m_form; }))
+        << "the window is not the active one";
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == m_edits[1]; })) << "Edit2 lost the focus";
+    ASSERT_TRUE(xdotool(L"type --delay 20 4"));
+    ASSERT_TRUE(xdotool(L"key --delay 20 Tab"));
+    ASSERT_TRUE(xdotool(L"type --delay 20 0"));
+    ASSERT_TRUE(xdotool(L"key --delay 20 Tab Return"));
+    const std::wstring decimal = Wide(environment("PYTAGORAS_TEST_DECIMAL", ","));
+    EXPECT_TRUE(resultIs(L"Prepona je dlh\u00e1: 5" + decimal + L"00")) << Narrow(Text(m_label4));
+
+    Click(m_button2);
+    ASSERT_TRUE(WaitFor([&] { return Text(m_edits[0]).empty() && Text(m_edits[1]).empty() && Text(m_edits[2]).empty(); }))
+        << "Znovu did not empty the fields";
+    Click(m_edits[0]);
+    TypeText(L"0");
+    PressKey(VK_TAB);
+    TypeText(L"0");
+    PressKey(VK_TAB);
+    TypeText(L"p\u00e4\u0165");
+    PressKey(VK_TAB);
+    PressKey(VK_RETURN);
+    const HWND box = waitForBox();
+    EXPECT_EQ(Text(m_edits[0]), L"0");
+    EXPECT_EQ(Text(m_edits[1]), L"0");
+    EXPECT_EQ(Text(m_edits[2]), L"p\u00e4\u0165");
+    ASSERT_TRUE(box) << "the press did not open the error box";
+    EXPECT_TRUE(boxShows(box, boxTextFor(L"p\u00e4\u0165")));
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, KeysAfterActivation,
+                         testing::Values(ActivationRow{"windowManager", Activation::WindowManager},
+                                         ActivationRow{"taskBarEntry", Activation::TaskBarEntry},
+                                         ActivationRow{"altTab", Activation::AltTab}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // A result wider than the room left of the picture runs under it: where the
 // picture is opaque (its small square, client x 290 to 330 at 96 DPI) the
