@@ -45,10 +45,20 @@ HWND FindTopLevel(DWORD processId, const std::wstring& caption);
 // The same among the windows that another window owns (dialogs), or null.
 HWND FindOwnedTopLevel(DWORD processId, const std::wstring& caption);
 
+// Whether a part of the screen is drawn as its user sees it: it shows more
+// than one colour and stays the same over a few reads (no paint under way).
+// Waits up to timeout for it.
+bool WaitUntilDrawn(const RECT& area, std::chrono::milliseconds timeout = 30s);
+// The same for a visible window's part of the screen.
+bool WaitUntilDrawn(HWND window, std::chrono::milliseconds timeout = 30s);
+
 // The windows of a process that the task bar and Alt+Tab list: visible
 // top-level windows that no window owns and that are no tool windows.
 std::vector<HWND> TaskBarWindows(DWORD processId);
 
+// The window's text, asked of the window itself (a control's text lives in
+// its process); empty if the window's thread does not answer within a
+// minute.
 std::wstring Text(HWND window);
 std::wstring ClassName(HWND window);
 // The window's rectangle on the screen, and its client area's.
