@@ -322,18 +322,46 @@ std::vector<COLORREF> ScreenPixels(const RECT& rect)
 
 namespace {
 
+// The blinking caret of the active window on the screen, a little larger,
+// or an empty rectangle.
+RECT caretOnScreen()
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(0, &info) || !info.hwndCaret)
+        return {};
+    RECT caret = info.rcCaret;
+    MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
+    InflateRect(&caret, 2, 2);
+    return caret;
+}
+
+// The screen's pixels in a rectangle, the caret's blinking left out.
+std::vector<COLORREF> steadyPixels(const RECT& rect)
+{
+    std::vector<COLORREF> pixels = ScreenPixels(rect);
+    RECT caret = caretOnScreen();
+    if (!IntersectRect(&caret, &caret, &rect))
+        return pixels;
+    const LONG width = rect.right - rect.left;
+    for (LONG y = caret.top; y < caret.bottom; ++y)
+        for (LONG x = caret.left; x < caret.right; ++x)
+            pixels[static_cast<std::size_t>((y - rect.top) * width + (x - rect.left))] = 0;
+    return pixels;
+}
+
 bool drawnWhile(const std::function<RECT()>& area, const std::function<bool()>& stillThere,
                 std::chrono::milliseconds timeout)
 {
     // Three reads in a row that agree, a tenth of a second apart: a paint
-    // takes far less between two of them.
+    // takes far less between two of them. The caret blinks all the while.
     std::vector<COLORREF> last;
     int agreeing = 0;
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (!stillThere())
             return false;
-        std::vector<COLORREF> now = ScreenPixels(area());
+        std::vector<COLORREF> now = steadyPixels(area());
         const bool blank = now.empty() || std::all_of(now.begin(), now.end(), [&](COLORREF c) { return c == now[0]; });
         agreeing = !blank && now == last ? agreeing + 1 : 0;
         if (agreeing == 2)
