@@ -104,6 +104,7 @@ finish() {
     [ -z "$(mounts_in_root)" ] || { echo "still mounted in $root:" >&2; mounts_in_root >&2; }
     echo "the root stays in $root"
   else
+    say "removing the root"
     remove_root || true
   fi
   exit "$status"
