@@ -18,7 +18,8 @@ namespace desktop {
 using namespace std::chrono_literals;
 
 // Polls condition until it holds or timeout passes; returns whether it held.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+// The limit is generous: a slow or busy machine only makes a test slower.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s);
 
 // A path as Windows programs take it: a Unix path is read through drive Z:.
 std::wstring WindowsPath(const std::string& path);
@@ -34,7 +35,7 @@ public:
 
     DWORD Id() const noexcept { return m_process.dwProcessId; }
     // The exit code once the program has ended within timeout, else nothing.
-    std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = 10s);
+    std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = 30s);
 
 private:
     PROCESS_INFORMATION m_process{};

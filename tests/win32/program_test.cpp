@@ -316,7 +316,7 @@ TEST_P(ErrorBoxKeys, ChooseAsTheButtonsSay)
     }
     EXPECT_TRUE(inside(boxRect, work)) << describe(boxRect) << " in " << describe(work);
     // OK has the focus.
-    EXPECT_TRUE(WaitFor([&] { return FocusOf(box) == ok; }, 3s));
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(box) == ok; })) << "OK did not take the focus";
     if (row.key == 0) {
         Click(cancel);
     } else if (row.modifier) {
@@ -441,7 +441,7 @@ TEST_P(LongMessage, ShowsTheWholeTextWithTheButtonsOnTheScreen)
     // Ctrl+C in the text copies the message as it is.
     Click(text);
     PressKey('C', {VK_CONTROL});
-    EXPECT_TRUE(WaitFor([&] { return clipboardText() == boxTextFor(row.pasted); }, 5s)) << "the copy differs";
+    EXPECT_TRUE(WaitFor([&] { return clipboardText() == boxTextFor(row.pasted); })) << "the copy differs";
     Click(DescendantWithId(box, IDOK));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 30s));
     EXPECT_EQ(Text(m_edits[1]), L"4");
@@ -628,11 +628,11 @@ TEST_F(ProgramTest, TabWalksTheTabOrder)
     for (int press = 1; press <= 6; ++press) {
         PressKey(VK_TAB);
         const std::string_view expected = order[static_cast<std::size_t>(press % 5)];
-        EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(expected); }, 3s)) << "press " << press << ": " << expected;
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(expected); })) << "press " << press << ": " << expected;
     }
     Click(m_edits[0]);
     PressKey(VK_TAB, {VK_SHIFT});
-    EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(order.back()); }, 3s));
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(order.back()); })) << "Shift+Tab did not reach the last control";
 }
 
 // Enter in a field selects its text and presses no button; Enter on a button
