@@ -9,8 +9,11 @@
 # part of the run. The test command runs as root in a chroot with /proc, /sys
 # and /dev mounted and a clean environment; PYTAGORAS_* variables and any
 # arguments are passed on to it. Needs root and the package registries.
-#   scripts/test-clean-root.sh [--keep] [--variant=minbase] [-- TEST_ARGS...]
+#   scripts/test-clean-root.sh [--keep] [--variant=minbase] [--command=CMD] [-- TEST_ARGS...]
 #   PYTAGORAS_QUICK=1 scripts/test-clean-root.sh
+#   scripts/test-clean-root.sh --command="scripts/test-web-page.sh chromium"
+# --command runs another of the project's commands there instead of the test
+# command, to look at one stage on a fresh machine.
 # --keep leaves the root in place afterwards (it is unmounted either way);
 # --variant is debootstrap's: the default installs Debian's required and
 # important packages, as a minimal installation has; minbase is less, as in a
@@ -20,10 +23,12 @@ cd "$(dirname "$0")/.."
 
 keep=false
 variant=
+command_in_root=scripts/test.sh
 while [ $# -gt 0 ]; do
   case $1 in
     --keep) keep=true ;;
     --variant=*) variant=${1#--variant=} ;;
+    --command=*) command_in_root=${1#--command=} ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -124,7 +129,7 @@ in_root() {
 pass_on=()
 while IFS='=' read -r name _; do
   pass_on+=("$name=${!name}")
-done < <(env | grep -E '^PYTAGORAS_[A-Za-z0-9_]*=' || true)
+done < <(env | grep -E '^(PYTAGORAS_[A-Za-z0-9_]*|NODE_EXTRA_CA_CERTS|SSL_CERT_FILE|SSL_CERT_DIR)=' || true)
 
 started=$SECONDS
 
@@ -162,6 +167,14 @@ awk '{ uri = $1; suite = $2; $1 = $2 = ""; sub(/^ +/, "");
   sort >"$root/etc/apt/sources.list"
 rm -f "$root"/etc/apt/sources.list.d/*
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# What this machine adds to Debian for its network: the certificate
+# authorities its connections are signed by, and npm's settings (node reads
+# the authorities only through them). A fresh machine here has them too.
+if compgen -G '/usr/local/share/ca-certificates/*' >/dev/null; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp -L /usr/local/share/ca-certificates/* "$root/usr/local/share/ca-certificates/"
+fi
+[ -f "$HOME/.npmrc" ] && cp -L "$HOME/.npmrc" "$root/root/.npmrc"
 [ -s "$root/etc/hosts" ] || printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 if [ ! -s "$root/etc/machine-id" ] || grep -qx uninitialized "$root/etc/machine-id"; then
   tr -d - </proc/sys/kernel/random/uuid >"$root/etc/machine-id"
@@ -181,6 +194,10 @@ mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
 say "bringing the root up to date"
 in_root apt-get update -qq
 in_root env DEBIAN_FRONTEND=noninteractive apt-get full-upgrade -y -qq >/dev/null
+if compgen -G "$root/usr/local/share/ca-certificates/*" >/dev/null; then
+  in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ca-certificates >/dev/null
+  in_root update-ca-certificates >/dev/null
+fi
 
 # The clone carries the last commit only, never the checkout's uncommitted
 # changes.
@@ -192,7 +209,8 @@ say "made in $(minutes "$made"); testing commit $(git rev-parse --short "$commit
 test_started=$SECONDS
 status=0
 # shellcheck disable=SC2016 # expanded by the inner shell, from its arguments
-in_root bash -c 'cd "$1" && shift && scripts/test.sh "$@"' test-clean-root "$clone" "${test_args[@]}" || status=$?
+in_root bash -c 'cd "$1" && command=$2 && shift 2 && $command "$@"' test-clean-root "$clone" "$command_in_root" \
+  "${test_args[@]}" || status=$?
 test_took=$((SECONDS - test_started))
 
 say "test command took $(minutes "$test_took") (installs included), $(minutes $((SECONDS - started))) with the root"

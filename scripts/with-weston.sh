@@ -26,14 +26,15 @@ XDG_RUNTIME_DIR=$runtime_dir weston --backend=headless-backend.so --socket="$soc
   --width=1600 --height=1000 --scale="$scale" --idle-time=0 --no-config \
   --log="$runtime_dir/weston.log" &
 weston_pid=$!
-# weston creates the socket's lock file once it listens.
-for _ in $(seq 1 100); do
+# weston creates the socket's lock file once it listens; up to 30 seconds, as
+# a loaded machine starts it slowly.
+for _ in $(seq 1 300); do
   [ -S "$runtime_dir/$socket" ] && [ -e "$runtime_dir/$socket.lock" ] && break
   kill -0 "$weston_pid" 2>/dev/null || break
   sleep 0.1
 done
 if [ ! -S "$runtime_dir/$socket" ] || ! kill -0 "$weston_pid" 2>/dev/null; then
-  echo "weston did not start:" >&2
+  echo "weston did not listen on $socket in 30 s:" >&2
   cat "$runtime_dir/weston.log" >&2 || true
   exit 1
 fi

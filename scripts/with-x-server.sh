@@ -44,16 +44,18 @@ export DISPLAY=":${display_number}"
 
 openbox --sm-disable >"$logs/openbox.log" 2>&1 &
 wm_pid=$!
+# Up to 30 seconds: a loaded machine starts it slowly.
 wm_ready=false
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
     wm_ready=true
     break
   fi
+  kill -0 "$wm_pid" 2>/dev/null || break
   sleep 0.1
 done
 if ! $wm_ready || ! kill -0 "$wm_pid" 2>/dev/null; then
-  echo "openbox did not start on $DISPLAY:" >&2
+  echo "openbox did not take the screen of $DISPLAY in 30 s:" >&2
   cat "$logs/openbox.log" >&2
   exit 1
 fi

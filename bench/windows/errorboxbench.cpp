@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // How long the error box takes to open, painted, for a field text of each
 // size: the time from the call that shows it to the first timer message of
-// its modal loop, which comes only once every paint is done. Then OK.
-//   errorbox_bench [CHARACTERS...]   (defaults 65536 and 1048576)
+// its modal loop, which comes only once every paint is done. Then OK. The
+// field's text is one word of digits, or with --words words of seven
+// digits and a space, as the long-message test types them.
+//   errorbox_bench [--words] [CHARACTERS...]   (defaults 65536 and 1048576)
 #include "messagebox.h"
 
 #include "appcore/errortext.h"
@@ -30,20 +32,31 @@ void CALLBACK answerOk(HWND, UINT, UINT_PTR timer, DWORD)
 int wmain(int argc, wchar_t** argv)
 {
     std::vector<long> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::wcstol(argv[i], nullptr, 10));
+    bool words = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::wstring(argv[i]) == L"--words")
+            words = true;
+        else
+            sizes.push_back(std::wcstol(argv[i], nullptr, 10));
+    }
     if (sizes.empty())
         sizes = {65536, 1048576};
     for (const long size : sizes) {
-        const std::string field(static_cast<std::size_t>(size), '7');
-        const std::string text = appcore::ErrorBoxText("\"" + field + "x\" is an invalid float");
+        std::string field;
+        while (field.size() < static_cast<std::size_t>(size))
+            field += words ? "1234567 " : "7";
+        field.resize(static_cast<std::size_t>(size));
+        if (!words)
+            field += 'x';
+        const std::string text = appcore::ErrorBoxText("\"" + field + "\" is an invalid float");
         const auto start = std::chrono::steady_clock::now();
         SetTimer(nullptr, 0, 1, &answerOk);
         const int result = ShowMessageBox(nullptr, text, "errorbox_bench", MessageBoxFlags::OkCancel | MessageBoxFlags::IconError);
         const auto end = std::chrono::steady_clock::now();
         using std::chrono::duration_cast;
         using std::chrono::milliseconds;
-        std::printf("%ld characters: box painted after %lld ms, closed after %lld ms (result %d)\n", size + 1,
+        std::printf("%zu characters%s: box painted after %lld ms, closed after %lld ms (result %d)\n", field.size(),
+                    words ? " in words" : "",
                     static_cast<long long>(duration_cast<milliseconds>(shownAt - start).count()),
                     static_cast<long long>(duration_cast<milliseconds>(end - start).count()), result);
     }

@@ -83,9 +83,10 @@ class Form1Actions : public QObject {
         }
     }
 
-    // Presses the button; when the error box comes up, reads its text as a
-    // screen reader reads it and answers OK. Returns the box's text, empty
-    // when no box appeared.
+    // Presses the button; when the error box comes up, waits until it shows
+    // on the screen, reads its text as a screen reader reads it and answers
+    // OK. Returns the box's text, empty when no box appeared. A box that
+    // never showed is reported after the test function (cleanup()).
     QString pressAndAnswerAnyBox(TButton* button, Press how)
     {
         m_sincePress.start();
@@ -95,8 +96,10 @@ class Form1Actions : public QObject {
             if (!watching)
                 return;
             if (QDialog* box = errorbox::openBox()) {
-                if (QTest::qWaitForWindowExposed(box))
+                if (QTest::qWaitForWindowExposed(box, desktop::kPatienceMs))
                     m_boxUpAfterMs = m_sincePress.elapsed();
+                else
+                    m_boxNotShown = true;
                 boxText = errorbox::textForScreenReader(box);
                 QTest::keyClick(box, Qt::Key_Return);
                 return;
@@ -112,6 +115,7 @@ class Form1Actions : public QObject {
 
     QElapsedTimer m_sincePress;
     qint64 m_boxUpAfterMs = -1;
+    bool m_boxNotShown = false;
 
     // Waits for the box, looks at it on the screen and clicks OK with the
     // mouse; presses Enter if that click did not close it.
@@ -127,11 +131,12 @@ class Form1Actions : public QObject {
         *notShown = errorbox::waitUntilShown(box, {"ErrorIcon", "ErrorText", "OkButton", "CancelButton"}, &shown);
         errorbox::keepPicture(shown, QStringLiteral("errorbox-typed"));
         *text = errorbox::textForScreenReader(box);
-        errorbox::clickWithTheMouse(errorbox::part(box, "OkButton"));
-        for (int i = 0; i < 50 && guard && guard->isVisible(); ++i)
-            QTest::qWait(100);
-        *clicked = !guard || !guard->isVisible();
-        if (!*clicked)
+        const QString notClicked = errorbox::clickWithTheMouse(errorbox::part(box, "OkButton"));
+        if (!notClicked.isEmpty())
+            qWarning("%s", qPrintable(notClicked));
+        *clicked = notClicked.isEmpty()
+            && QTest::qWaitFor([guard] { return !guard || !guard->isVisible(); }, desktop::kPatienceMs);
+        if (guard && guard->isVisible())
             QTest::keyClick(box, Qt::Key_Return);
     }
 
@@ -139,8 +144,11 @@ private slots:
     void initTestCase()
     {
         Form1->show();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(QTest::qWaitForWindowActive(Form1, desktop::kPatienceMs));
     }
+
+    void init() { m_boxNotShown = false; }
+    void cleanup() { QVERIFY2(!m_boxNotShown, "an error box showed on the screen before it was answered"); }
 
     void cleanupTestCase() { unsetenv("LC_ALL"); }
 
@@ -236,7 +244,7 @@ private slots:
         QCOMPARE(caption(), QStringLiteral("2. Odvesna je dlhá: 8,00"));
         // The window manager gives the window back its activation after the box;
         // the focus follows once it has.
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1), desktop::kPatienceMs);
     }
 
     // A field has no length limit, and the conversion error quotes its text
@@ -275,7 +283,7 @@ private slots:
         QCOMPARE(text, "\"" + typed + "\" is an invalid float." + kBoxTail);
         QVERIFY(clicked);
         QVERIFY(!Application->Terminated());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1), desktop::kPatienceMs);
     }
 
     void clearEmptiesTheFieldsAndKeepsTheResult_data()

@@ -53,7 +53,7 @@ public:
     }
 
     // Waits until an utterance since the mark contains text.
-    bool waitFor(const QString& text, int timeoutMs = 15000)
+    bool waitFor(const QString& text, int timeoutMs = desktop::kPatienceMs)
     {
         QElapsedTimer clock;
         clock.start();
@@ -120,7 +120,10 @@ class ScreenReader : public QObject {
     bool pressAndHear(const QStringList& keys, const QString& expected, const QString& window = {})
     {
         m_speech->mark();
-        pressKeys(window.isEmpty() ? m_window : window, keys);
+        if (!pressKeys(window.isEmpty() ? m_window : window, keys)) {
+            qWarning("the window did not take the keyboard focus");
+            return false;
+        }
         const bool heard = m_speech->waitFor(expected);
         if (!heard)
             qWarning("heard only: %s", m_speech->transcript().constData());
@@ -135,7 +138,7 @@ class ScreenReader : public QObject {
         keys.append(QStringLiteral("Tab"));
         QVERIFY(pressAndHear(keys, QStringLiteral("Prepočítať")));
         m_speech->mark();
-        pressKeys(m_window, {"space"});
+        QVERIFY2(pressKeys(m_window, {"space"}), "the window takes the keys");
     }
 
     // Back from the compute button to the first field.
@@ -185,7 +188,7 @@ private slots:
     void speaksARepeatedResultAgain()
     {
         m_speech->mark();
-        pressKeys(m_window, {"space"});
+        QVERIFY2(pressKeys(m_window, {"space"}), "the window takes the keys");
         const bool heard = m_speech->waitFor(QStringLiteral("Prepona je dlhá: 5,00"));
         qInfo("heard: %s", m_speech->transcript().constData());
         QVERIFY(heard);
@@ -242,7 +245,7 @@ private slots:
     void cleanupTestCase()
     {
         if (m_program && m_program->running()) {
-            pressKeys(m_window, {"alt+F4"});
+            QVERIFY2(pressKeys(m_window, {"alt+F4"}), "the window takes the keys");
             QCOMPARE(m_program->exitCode(), 0);
         }
     }

@@ -8,6 +8,8 @@
 // own protocol log (WAYLAND_DEBUG): its application id, the scale it draws
 // at, and which window is the error box's parent.
 //   scripts/with-weston.sh tests/support/with-accessibility-bus.sh tst_wayland
+#include "patience.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -16,6 +18,7 @@
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -63,7 +66,7 @@ namespace {
 
 // Waits until found() gives a value, for at most timeoutMs.
 template <typename T>
-std::optional<T> waitFor(const std::function<std::optional<T>()>& found, int timeoutMs = 10000)
+std::optional<T> waitFor(const std::function<std::optional<T>()>& found, int timeoutMs = desktop::kPatienceMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -101,6 +104,20 @@ public:
     }
 
     QString name(const AccessibleRef& ref) const { return property(ref, QStringLiteral("Name")).toString(); }
+
+    // Whether the object is shown, as its state tells a screen reader: both
+    // visible and showing.
+    bool showing(const AccessibleRef& ref) const
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path.path(), kAccessible,
+                                                           QStringLiteral("GetState"));
+        const QDBusReply<QList<uint>> reply = m_connection.call(call);
+        if (!reply.isValid() || reply.value().isEmpty())
+            return false;
+        constexpr uint kShowing = 1u << 25;  // AT-SPI's state numbers, in the first word
+        constexpr uint kVisible = 1u << 30;
+        return (reply.value().first() & (kShowing | kVisible)) == (kShowing | kVisible);
+    }
 
     QList<AccessibleRef> children(const AccessibleRef& ref) const
     {
@@ -166,6 +183,28 @@ private:
     QDBusConnection m_connection{QString()};
 };
 
+// The program's top-level windows in the order it made them, each with
+// whether it has handed the compositor a picture of it (a buffer attached to
+// its surface, then committed), as the protocol log tells.
+QList<bool> toplevelsWithPicture(const QString& log)
+{
+    static const QRegularExpression surfaceOf(
+        QStringLiteral(R"(-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))"));
+    static const QRegularExpression toplevel(QStringLiteral(R"(-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@\d+\))"));
+    QList<bool> pictured;
+    for (const QRegularExpressionMatch& window : toplevel.globalMatch(log)) {
+        // Ids come back into use: the surface is the one made last before.
+        QString surface;
+        for (const QRegularExpressionMatch& made : surfaceOf.globalMatch(log.left(window.capturedStart())))
+            if (made.captured(1) == window.captured(1))
+                surface = made.captured(2);
+        const QRegularExpression attach(QStringLiteral(R"(-> wl_surface@%1\.attach\(wl_buffer@)").arg(surface));
+        const qsizetype attached = surface.isEmpty() ? -1 : log.indexOf(attach, window.capturedEnd());
+        pictured << (attached >= 0 && log.indexOf(QStringLiteral("-> wl_surface@%1.commit()").arg(surface), attached) >= 0);
+    }
+    return pictured;
+}
+
 }  // namespace
 
 class Wayland : public QObject {
@@ -178,6 +217,13 @@ class Wayland : public QObject {
     QTemporaryFile m_protocolLog;
     std::optional<AccessibleRef> m_root;
 
+    // The protocol log so far, read apart from the file's own position.
+    QString protocolLog() const
+    {
+        QFile log(m_protocolLog.fileName());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
     // The top-level windows of the program other than the main window.
     QList<AccessibleRef> otherWindows() const
     {
@@ -189,16 +235,26 @@ class Wayland : public QObject {
     }
 
     // Types a text that is no number and presses the compute button: the
-    // error box opens. Gives the box's window, once it is on the bus.
+    // error box opens. Gives the box's window once it is complete and shown:
+    // on the bus, showing, with its OK and Cancel, and the compositor handed
+    // its picture.
     std::optional<AccessibleRef> openErrorBox(const AccessibleRef& window)
     {
         const auto field = m_bus.find(window, QStringLiteral("1. Odvesna"), QStringLiteral("org.a11y.atspi.EditableText"));
         const auto compute = m_bus.find(window, QStringLiteral("Prepočítať"), QStringLiteral("org.a11y.atspi.Action"));
+        const qsizetype windowsBefore = toplevelsWithPicture(protocolLog()).size();
         if (!field || !compute || !m_bus.setText(*field, QStringLiteral("x")) || !m_bus.press(*compute))
             return std::nullopt;
-        return waitFor<AccessibleRef>([this]() -> std::optional<AccessibleRef> {
-            const QList<AccessibleRef> others = otherWindows();
-            return others.isEmpty() ? std::nullopt : std::optional(others.first());
+        return waitFor<AccessibleRef>([this, windowsBefore]() -> std::optional<AccessibleRef> {
+            const QList<bool> pictured = toplevelsWithPicture(protocolLog());
+            if (pictured.size() <= windowsBefore || !pictured.last())
+                return std::nullopt;
+            const QString action = QStringLiteral("org.a11y.atspi.Action");
+            for (const AccessibleRef& box : otherWindows())
+                if (m_bus.showing(box) && m_bus.find(box, QStringLiteral("OK"), action)
+                    && m_bus.find(box, QStringLiteral("Cancel"), action))
+                    return box;
+            return std::nullopt;
         });
     }
 
@@ -234,11 +290,15 @@ private slots:
     {
         const auto window = waitFor<AccessibleRef>([this]() -> std::optional<AccessibleRef> {
             for (const AccessibleRef& child : m_bus.children(*m_root))
-                if (m_bus.name(child) == kWindowTitle)
+                if (m_bus.name(child) == kWindowTitle && m_bus.showing(child))
                     return child;
             return std::nullopt;
         });
-        QVERIFY2(window, "the window appears");
+        QVERIFY2(window, "the window is on the bus, showing");
+        QVERIFY2(waitFor<bool>([this]() -> std::optional<bool> {
+                     return toplevelsWithPicture(protocolLog()).value(0) ? std::optional(true) : std::nullopt;
+                 }),
+                 "the compositor has the window's picture");
 
         const QString editable = QStringLiteral("org.a11y.atspi.EditableText");
         const auto first = m_bus.find(*window, QStringLiteral("1. Odvesna"), editable);
@@ -255,7 +315,7 @@ private slots:
                  "the result line reads the hypotenuse");
 
         auto box = openErrorBox(*window);
-        QVERIFY2(box, "the error box appears");
+        QVERIFY2(box, "the error box shows, with OK and Cancel");
         QCOMPARE(m_bus.name(*box), QStringLiteral("pytagoras"));
         const auto ok = m_bus.find(*box, QStringLiteral("OK"), QStringLiteral("org.a11y.atspi.Action"));
         QVERIFY(ok);
@@ -269,11 +329,11 @@ private slots:
         QVERIFY(m_bus.find(*window, result, kAccessible));
 
         box = openErrorBox(*window);
-        QVERIFY2(box, "the error box appears again");
+        QVERIFY2(box, "the error box shows again, with OK and Cancel");
         const auto cancel = m_bus.find(*box, QStringLiteral("Cancel"), QStringLiteral("org.a11y.atspi.Action"));
         QVERIFY(cancel);
         QVERIFY(m_bus.press(*cancel));
-        QVERIFY2(m_program.waitForFinished(10000), "Cancel ends the program");
+        QVERIFY2(m_program.waitForFinished(desktop::kPatienceMs), "Cancel ends the program");
         QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_program.exitCode(), 0);
     }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The shell with a probe window, for the tests that watch a whole process:
 // PROBE_MODE selects what goes wrong, PROBE_MESSAGE what it says.
-//   click     an event handler throws PROBE_MESSAGE right after start
-//   second    while that error's box is open, another handler throws
+//   click     an event handler throws PROBE_MESSAGE right after start; once
+//             its report returns, the main window is titled "Probe form, went on"
+//   second    as click, and while that error's box is open F2 throws again
 //   startup   creating the main window throws PROBE_MESSAGE
 //   repeat    PROBE_COUNT errors one after another, each box answered with
 //             Enter as soon as it is open, then the main window closes
@@ -31,6 +32,22 @@ std::string environment(const char* name)
     throw Exception(environment("PROBE_MESSAGE"));
 }
 
+// A handler bound to F2 anywhere in the program that throws: the test presses
+// it once it sees the first error's box, so the second error comes while
+// that box is open.
+class SecondErrorOnF2 : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F2)
+            return false;
+        DeliverMessage([] { throw Exception("second error"); });
+        return true;
+    }
+};
+
 class TScenarioForm : public TProbeForm {
 public:
     explicit TScenarioForm(QWidget* parent = nullptr) : TProbeForm(parent)
@@ -38,10 +55,15 @@ public:
         const std::string mode = environment("PROBE_MODE");
         if (mode == "startup")
             throwProbeMessage();
-        if (mode == "click" || mode == "second")
-            QTimer::singleShot(200, this, [] { DeliverMessage(throwProbeMessage); });
-        if (mode == "second")  // fires inside the first error box's modal loop
-            QTimer::singleShot(1500, this, [] { DeliverMessage([] { throw Exception("second error"); }); });
+        if (mode == "click" || mode == "second") {
+            QTimer::singleShot(200, this, [this] {
+                DeliverMessage(throwProbeMessage);
+                // Shows the test that the program went on after the report.
+                setWindowTitle(QStringLiteral("Probe form, went on"));
+            });
+        }
+        if (mode == "second")
+            qApp->installEventFilter(new SecondErrorOnF2(this));
         if (mode == "repeat")
             startRepeating(std::atoi(environment("PROBE_COUNT").c_str()));
     }

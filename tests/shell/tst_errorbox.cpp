@@ -90,7 +90,7 @@ private:
             if (guard)
                 QTest::keyClick(guard, Qt::Key_Return);
         });
-        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QVERIFY2(QTest::qWaitForWindowExposed(box, desktop::kPatienceMs), "the box shows on the screen");
         seen.upAfterMs = m_clock.elapsed();
         seen.appeared = true;
         seen.title = box->windowTitle();
@@ -122,8 +122,9 @@ private:
             answer(box);
             return;
         }
-        errorbox::clickWithTheMouse(errorbox::part(box, "OkButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(!guard || !guard->isVisible(), 5000);
+        const QString notClicked = errorbox::clickWithTheMouse(errorbox::part(box, "OkButton"));
+        QVERIFY2(notClicked.isEmpty(), qPrintable(notClicked));
+        QTRY_VERIFY2_WITH_TIMEOUT(!guard || !guard->isVisible(), "a click on OK closes the box", desktop::kPatienceMs);
         seen.answeredByMouse = true;
     }
 
@@ -142,7 +143,7 @@ private slots:
     void initTestCase()
     {
         m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        QVERIFY(QTest::qWaitForWindowActive(m_form, desktop::kPatienceMs));
     }
 
     void init()
@@ -341,7 +342,8 @@ private slots:
         };
         m_form->button()->setFocus();
         QVERIFY(failAndAnswer({}, [](QDialog* box) { QTest::keyClick(box, Qt::Key_Return); }).appeared);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_form->button()));
+        // The window manager gives the form its activation back; the focus follows.
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(m_form->button()), desktop::kPatienceMs);
         QCOMPARE(m_form->edit()->text(), QStringLiteral("written before the error"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
 

@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -74,7 +76,14 @@ private:
             QTimer::singleShot(20, [this, &seen] { inspectAndClickOk(seen); });
             return;
         }
-        QVERIFY(QTest::qWaitForWindowExposed(box));
+        // Whatever goes wrong below, Enter closes the box in the end, so the
+        // test goes on.
+        QPointer<QDialog> guard(box);
+        auto closeAnyway = qScopeGuard([guard] {
+            if (guard && guard->isVisible())
+                QTest::keyClick(guard, Qt::Key_Return);
+        });
+        QVERIFY2(QTest::qWaitForWindowExposed(box, desktop::kPatienceMs), "the box shows on the screen");
         seen.appeared = true;
         seen.ratio = box->devicePixelRatioF();
 
@@ -104,14 +113,10 @@ private:
         QVERIFY(cancel && cancel->text() == QStringLiteral("Cancel"));
         seen.okInk = inkIn(picture, inPixels(inWindow(ok), seen.ratio) & picture.rect());
 
-        // The server's pointer moves in the screen's pixels.
-        const QPoint target = ok->mapToGlobal(ok->rect().center()) * seen.ratio;
-        desktop::xdotool({"mousemove", "--sync", QString::number(target.x()), QString::number(target.y()), "click", "1"});
-        // A click that missed leaves the box open: note it and answer with Enter.
-        QTimer::singleShot(5000, box, [box, &seen] {
-            seen.clickMissed = true;
-            QTest::keyClick(box, Qt::Key_Return);
-        });
+        const QString notClicked = errorbox::clickWithTheMouse(ok);
+        QVERIFY2(notClicked.isEmpty(), qPrintable(notClicked));
+        // A click that missed leaves the box open: it is noted, and Enter answers.
+        seen.clickMissed = !QTest::qWaitFor([guard] { return !guard || !guard->isVisible(); }, desktop::kPatienceMs);
     }
 
     TProbeForm* m_form;
@@ -120,7 +125,7 @@ private slots:
     void initTestCase()
     {
         m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        QVERIFY(QTest::qWaitForWindowActive(m_form, desktop::kPatienceMs));
         QCOMPARE(m_form->devicePixelRatioF(), 2.0);  // the desktop is at 200 %
     }
 

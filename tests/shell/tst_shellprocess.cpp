@@ -100,7 +100,7 @@ private slots:
         Probe probe(QStringLiteral("click"));
         const QString box = waitForWindow(QStringLiteral("shell_probe"));
         QVERIFY2(!box.isEmpty(), "the error box, titled with the executable's name, appears");
-        pressKeys(box, keys);
+        QVERIFY2(pressKeys(box, keys), "the error box takes the keys");
         QCOMPARE(probe.exitCode(), 0);
     }
 
@@ -109,12 +109,11 @@ private slots:
         Probe probe(QStringLiteral("click"));
         const QString box = waitForWindow(QStringLiteral("shell_probe"));
         QVERIFY(!box.isEmpty());
-        pressKeys(box, {"Return"});
-        QTest::qWait(1000);
+        QVERIFY2(pressKeys(box, {"Return"}), "the error box takes the keys");
+        const QString mainWindow = waitForWindow(QStringLiteral("Probe form, went on"));
+        QVERIFY2(!mainWindow.isEmpty(), "OK lets the program go on past the report");
         QVERIFY2(probe.running(), "OK lets the program go on");
-        const QString mainWindow = waitForWindow(QStringLiteral("Probe form"));
-        QVERIFY(!mainWindow.isEmpty());
-        pressKeys(mainWindow, {"alt+F4"});
+        QVERIFY2(pressKeys(mainWindow, {"alt+F4"}), "the main window takes the keys again");
         QCOMPARE(probe.exitCode(), 0);
     }
 
@@ -123,7 +122,9 @@ private slots:
         QTemporaryDir directory;
         const QString log = directory.filePath(QStringLiteral("probe.log"));
         Probe probe(QStringLiteral("second"), {"--debug-log=" + log});
-        QVERIFY(!waitForWindow(QStringLiteral("shell_probe")).isEmpty());
+        const QString box = waitForWindow(QStringLiteral("shell_probe"));
+        QVERIFY2(!box.isEmpty(), "the first error's box appears");
+        QVERIFY2(pressKeys(box, {"F2"}), "the error box takes the keys");
         QCOMPARE(probe.exitCode(), 0);
         QVERIFY2(readAll(log).contains(QStringLiteral(
                      "TApplication.HandleException: there was another exception during showing the first exception\n")),
@@ -145,7 +146,7 @@ private slots:
         Probe probe(QStringLiteral("startup"));
         const QString box = waitForWindow(QStringLiteral("shell_probe"));
         QVERIFY(!box.isEmpty());
-        pressKeys(box, {key});
+        QVERIFY2(pressKeys(box, {key}), "the error box takes the keys");
         QCOMPARE(probe.exitCode(), exitCode);
     }
 
@@ -158,7 +159,7 @@ private slots:
         Probe probe(QStringLiteral("click"), {}, copy);
         const QString box = waitForWindow(QStringLiteral("tri"));
         QVERIFY2(!box.isEmpty(), "a copy named tri.old titles its box tri");
-        pressKeys(box, {"Escape"});
+        QVERIFY2(pressKeys(box, {"Escape"}), "the error box takes the keys");
         QCOMPARE(probe.exitCode(), 0);
     }
 
@@ -185,7 +186,7 @@ private slots:
         qunsetenv("shell_probe_debuglog");
         const QString box = waitForWindow(QStringLiteral("shell_probe"));
         QVERIFY(!box.isEmpty());
-        pressKeys(box, {"Escape"});
+        QVERIFY2(pressKeys(box, {"Escape"}), "the error box takes the keys");
         QCOMPARE(probe.exitCode(), 0);
 
         const QStringList lines = readAll(log).split(QLatin1Char('\n'));
@@ -203,7 +204,7 @@ private slots:
         Probe probe(QStringLiteral("click"), {"--debug-log=" + missing + "/errors.log"});
         const QString box = waitForWindow(QStringLiteral("shell_probe"));
         QVERIFY(!box.isEmpty());
-        pressKeys(box, {"Escape"});
+        QVERIFY2(pressKeys(box, {"Escape"}), "the error box takes the keys");
         QCOMPARE(probe.exitCode(), 0);
         QVERIFY(!QDir(missing).exists());
     }
@@ -218,12 +219,11 @@ private slots:
         bool writerOpen = true;
         QCOMPARE(pipe.drain(&writerOpen), QByteArray());
         QVERIFY2(!writerOpen, "the program logs nothing this run");
-        pressKeys(box, {"Return"});
-        QTest::qWait(500);
+        QVERIFY2(pressKeys(box, {"Return"}), "the error box takes the keys");
+        const QString mainWindow = waitForWindow(QStringLiteral("Probe form, went on"));
+        QVERIFY2(!mainWindow.isEmpty(), "OK lets the program go on past the report");
         QVERIFY2(probe.running(), "OK lets the program go on");
-        const QString mainWindow = waitForWindow(QStringLiteral("Probe form"));
-        QVERIFY(!mainWindow.isEmpty());
-        pressKeys(mainWindow, {"alt+F4"});
+        QVERIFY2(pressKeys(mainWindow, {"alt+F4"}), "the main window takes the keys again");
         QCOMPARE(probe.exitCode(), 0);
     }
 
@@ -237,7 +237,7 @@ private slots:
         QVERIFY(!box.isEmpty());
         const QByteArray lines = pipe.drain();
         QVERIFY2(lines.startsWith("TApplication.HandleException probe failure\n  Stack trace:\n  $"), lines.constData());
-        pressKeys(box, {"Escape"});
+        QVERIFY2(pressKeys(box, {"Escape"}), "the error box takes the keys");
         QCOMPARE(probe.exitCode(), 0);
     }
 
@@ -267,7 +267,7 @@ private slots:
         if (!readerStays) {
             // Gone as soon as the program holds the pipe, before its first report.
             bool writerOpen = false;
-            QTRY_VERIFY_WITH_TIMEOUT((pipe.drain(&writerOpen), writerOpen), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT((pipe.drain(&writerOpen), writerOpen), "the program opens the log", desktop::kPatienceMs);
             pipe.closeReader();
         }
         QCOMPARE(probe.exitCode(120000), 0);

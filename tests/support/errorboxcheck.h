@@ -136,8 +136,7 @@ inline QString whatIsNotShown(QDialog* box, const QImage& shown, const QStringLi
 inline QString waitUntilShown(QDialog* box, const QStringList& parts, QImage* shown)
 {
     QString problems;
-    QDeadlineTimer deadline(5000);
-    QTest::qWait(50);
+    const QDeadlineTimer deadline(desktop::kPatienceMs);
     do {
         *shown = picture(box);
         problems = whatIsNotShown(box, *shown, parts);
@@ -149,8 +148,9 @@ inline QString waitUntilShown(QDialog* box, const QStringList& parts, QImage* sh
 }
 
 // Moves the pointer to the middle of widget and clicks there through the X
-// server, as a user's mouse does.
-inline void clickWithTheMouse(QWidget* widget)
+// server, as a user's mouse does, once the widget knows the pointer is over
+// it (a button shows that it is). Empty when it clicked, else why it did not.
+[[nodiscard]] inline QString clickWithTheMouse(QWidget* widget)
 {
     const qreal ratio = widget->devicePixelRatioF();
     const QPointF centre = QPointF(widget->mapToGlobal(widget->rect().center())) * ratio;
@@ -158,10 +158,13 @@ inline void clickWithTheMouse(QWidget* widget)
     // From the box's corner, as a hand brings the pointer in: a new box may
     // have come up under a pointer that has not moved since.
     desktop::xdotool({"mousemove", "--sync", QString::number(qRound(corner.x())), QString::number(qRound(corner.y()))});
-    QTest::qWait(50);
+    if (!QTest::qWaitFor([widget] { return widget->window()->underMouse() && !widget->underMouse(); }, desktop::kPatienceMs))
+        return widget->objectName() + QStringLiteral(": the pointer did not come into its window's corner");
     desktop::xdotool({"mousemove", "--sync", QString::number(qRound(centre.x())), QString::number(qRound(centre.y()))});
-    QTest::qWait(50);
+    if (!QTest::qWaitFor([widget] { return widget->underMouse(); }, desktop::kPatienceMs))
+        return widget->objectName() + QStringLiteral(": the pointer did not come over it");
     desktop::xdotool({"click", "1"});
+    return {};
 }
 
 // The platform's error icon as the box draws it.

@@ -8,12 +8,23 @@ if [ -z "${PYTAGORAS_IN_BUS_SESSION:-}" ]; then
   PYTAGORAS_IN_BUS_SESSION=1 exec dbus-run-session -- "$0" "$@"
 fi
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+log=$(mktemp)
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$log" 2>&1 &
 launcher=$!
-trap 'kill "$launcher" 2>/dev/null || true' EXIT
-for _ in $(seq 1 50); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+trap 'kill "$launcher" 2>/dev/null || true; rm -f "$log"' EXIT
+# Up to 30 seconds: a loaded machine starts it slowly.
+bus_up=false
+for _ in $(seq 1 300); do
+  if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; then
+    bus_up=true
+    break
+  fi
   sleep 0.1
 done
+if ! $bus_up; then
+  echo "with-accessibility-bus: the accessibility bus did not come up in 30 s:" >&2
+  cat "$log" >&2
+  exit 1
+fi
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@"

@@ -60,7 +60,7 @@ wait_for() {
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/at-spi.log" 2>&1 &
 started+=($!)
-wait_for 10 "the accessibility bus" \
+wait_for 30 "the accessibility bus" \
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress
 
 # Without a sound card speech-dispatcher would wait for one: libao's null
@@ -79,7 +79,7 @@ export SPEECHD_ADDRESS="unix_socket:$scratch/speechd.sock"
 speech-dispatcher --run-single --timeout 0 --config-dir "$scratch/speechd" \
   --socket-path "$scratch/speechd.sock" --pid-file "$scratch/speechd.pid" >"$scratch/speechd.log" 2>&1 &
 started+=($!)
-wait_for 20 "speech-dispatcher" test -S "$scratch/speechd.sock"
+wait_for 30 "speech-dispatcher" test -S "$scratch/speechd.sock"
 
 # Orca writes its debug file through a buffer: line buffering makes each line
 # readable as soon as it is said.

@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { engine, launch, serve } from './browser.mjs';
+import { errorBoxShown, noticeShown, pageReady, press, waitUntil } from './waits.mjs';
 
 const pageDir = resolve(process.env.PYTAGORAS_WEB_PAGE_DIR || 'build/web-page/web');
 const definitionPath = join(pageDir, '..', 'unit1', 'definition', 'tform1definition.json');
@@ -20,14 +21,14 @@ if (shots) mkdirSync(shots, { recursive: true });
 
 const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:";
 
-// Types into the fields by id, presses Prepočítať and waits for the press.
+// Types into the fields by id, presses Prepočítať and waits until the press
+// has run and is drawn.
 async function solve(page, texts) {
   for (const [index, text] of texts.entries()) {
     await page.click(`#Edit${index + 1}`);
     await page.keyboard.type(text);
   }
-  await page.click('#Button1');
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done))));
+  await press(page, () => page.click('#Button1'));
 }
 
 async function openPage(browser, url) {
@@ -35,7 +36,7 @@ async function openPage(browser, url) {
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.goto(url);
-  await page.evaluate(() => moduleReady.then(() => true));
+  await pageReady(page);
   return page;
 }
 
@@ -76,7 +77,7 @@ describe('a strict host', () => {
         (event) => window.refused.push(`${event.violatedDirective} ${event.blockedURI}`));
     });
     await page.goto(server.url);
-    await page.evaluate(() => moduleReady.then(() => true));
+    await pageReady(page);
     await solve(page, ['3', '4', '0']);
     assert.equal(await resultLine(page), 'Prepona je dlhá: 5,00');
     // The controls stand at their places, on the window's colour: the
@@ -88,6 +89,7 @@ describe('a strict host', () => {
     }), [...definition.controls.find((control) => control.name === 'Button1').bounds.slice(0, 2),
       `rgb(${definition.window.background.join(', ')})`]);
     await solve(page, ['3', 'x', '0']);
+    await errorBoxShown(page);
     assert.match(await errorBoxText(page), /"x" is an invalid float\./);
     assert.deepEqual(await page.evaluate(() => window.refused), []);
     await page.close();
@@ -126,14 +128,9 @@ function buildRelease2(folder, scratch, title) {
   execFileSync('python3', [generator, 'release', pageSources, folder, pageHtml, ...kept]);
 }
 
-// Resolves once a service worker controls the page.
-const controlled = (page) => page.evaluate(async () => {
-  await navigator.serviceWorker.ready;
-  if (!navigator.serviceWorker.controller) {
-    await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
-  }
-  return true;
-});
+// Resolves once an activated service worker serves the page.
+const controlled = (page) => waitUntil(page, 'an activated service worker serving the page',
+  () => navigator.serviceWorker.controller?.state === 'activated');
 const title = (page) => page.$eval('main', (main) => main.textContent.includes('(vydanie 2)') ? 2 : 1);
 const release = (page) => page.$eval('meta[name="pytagoras-release"]', (meta) => meta.content);
 
@@ -170,7 +167,7 @@ describe('a new release', () => {
       const firstVisit = await openPage(browser, server.url);
       await firstVisit.click('#Edit1');
       await firstVisit.keyboard.type('12');
-      await firstVisit.waitForSelector('#UpdateNotice', { timeout: 30000 });
+      await noticeShown(firstVisit, 'UpdateNotice');
       assert.match(await firstVisit.$eval('#UpdateNotice', (notice) => notice.textContent), /nová verzia/);
       assert.equal(await firstVisit.$eval('#Edit1', (field) => field.value), '12');
       assert.equal(await release(firstVisit), release1);
@@ -193,8 +190,8 @@ describe('a new release', () => {
       // The notice's button loads the new release into the first page.
       await firstVisit.evaluate(() => { window.beforeReload = true; });
       await firstVisit.click('#UpdateNotice button');
-      await firstVisit.waitForFunction(() => !window.beforeReload && document.readyState === 'complete'
-        && typeof moduleReady !== 'undefined' && moduleReady.then(() => true), { polling: 50 });
+      await waitUntil(firstVisit, 'the new release loaded into the page', () => !window.beforeReload);
+      await pageReady(firstVisit);
       assert.equal(await title(firstVisit), 2);
       assert.deepEqual(firstVisit.errors, []);
       await firstVisit.close();
@@ -226,6 +223,7 @@ describe('a copy opened from disk', () => {
     await solve(page, ['3', '4', '0']);
     assert.equal(await resultLine(page), 'Prepona je dlhá: 5,00');
     await solve(page, ['3', 'x', '0']);
+    await errorBoxShown(page);
     assert.match(await errorBoxText(page), /"x" is an invalid float\./);
     assert.equal(await page.$eval('#ErrorBox-title', (title) => title.textContent), 'pytagoras');
     assert.deepEqual(page.errors, []);
@@ -244,13 +242,13 @@ describe('a copy opened from disk', () => {
       page.on('pageerror', (error) => page.errors.push(error.message));
       await page.goto(pathToFileURL(join(copy, 'index.html')).href);
       const notice = () => page.$eval('#ModuleNotice', (element) => element.textContent);
-      await page.waitForSelector('#ModuleNotice', { timeout: 30000 });
+      await noticeShown(page, 'ModuleNotice');
       assert.match(await notice(), /nedá spustiť: vedľa stránky chýba súbor pytagoras-wasm\.js/);
       if (shots) await page.screenshot({ path: join(shots, 'module-missing.png') });
       await page.click('#ModuleNotice button');
       assert.equal(await page.$('#ModuleNotice'), null);
       await solve(page, ['3', '4', '0']);
-      await page.waitForSelector('#ModuleNotice', { timeout: 30000 });
+      await noticeShown(page, 'ModuleNotice');
       assert.match(await notice(), /pytagoras-wasm\.js/);
       assert.equal(await resultLine(page), 'Výsledok');
       assert.deepEqual(page.errors, []);

@@ -12,6 +12,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { PNG } from 'pngjs';
 import { engine, launch, serve } from './browser.mjs';
+import { errorBoxClosed, errorBoxShown, pageReady, press, shown, waitUntil } from './waits.mjs';
 
 const pageDir = resolve(process.env.PYTAGORAS_WEB_PAGE_DIR || 'build/web-page/web');
 const definition = JSON.parse(readFileSync(join(pageDir, '..', 'unit1', 'definition', 'tform1definition.json'), 'utf8'));
@@ -20,13 +21,21 @@ if (shots) mkdirSync(shots, { recursive: true });
 
 const NBSP = '\u00a0';
 
-// The window's controls by role and accessible name.
+// The window's controls by role and accessible name, once shown.
 const aria = (role, name) => `::-p-aria([role="${role}"][name="${name}"])`;
 const FIELDS = ['1. Odvesna', '2. Odvesna', 'Prepona'];
-const field = (page, index) => page.waitForSelector(aria('textbox', FIELDS[index]));
-const button = (page, name) => page.waitForSelector(aria('button', name));
-const resultLine = (page) => page.waitForSelector('::-p-aria([role="status"])');
-const errorBox = (page) => page.waitForSelector('::-p-aria([role="alertdialog"])');
+const field = (page, index) => shown(page, aria('textbox', FIELDS[index]));
+const button = (page, name) => shown(page, aria('button', name));
+// The error box once open with its message, and drawn.
+async function errorBox(page) {
+  await errorBoxShown(page);
+  return shown(page, '::-p-aria([role="alertdialog"])');
+}
+// Clicks the named button and waits until its press has run and is drawn.
+const pressButton = async (page, name) => {
+  const handle = await button(page, name);
+  await press(page, () => handle.click());
+};
 
 async function openPage(browser, url, viewport) {
   const page = await browser.newPage();
@@ -43,7 +52,7 @@ async function openPage(browser, url, viewport) {
     else observe();
   });
   await page.goto(url);
-  await page.evaluate(() => moduleReady.then(() => true));
+  await pageReady(page);
   page.errors = errors;
   return page;
 }
@@ -69,12 +78,11 @@ async function fill(page, texts) {
 // is inert and out of the accessibility tree.
 const statusText = (page) => page.$eval('[role="status"]', (element) => element.textContent);
 
-// Presses Prepočítať with the mouse and waits until the press has run (the
-// module answers within the click's event).
+// Presses Prepočítať with the mouse and waits until the press has run and
+// what it changed is drawn.
 async function solve(page, texts) {
   await fill(page, texts);
-  await (await button(page, 'Prepočítať')).click();
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done))));
+  await pressButton(page, 'Prepočítať');
 }
 
 const browsers = {};
@@ -130,8 +138,8 @@ describe('solving', () => {
     await solve(page, ['3', '4', '0']);
     const afterFirst = await page.evaluate(() => liveRegionChanges);
     assert.ok(afterFirst > 0);
-    await (await button(page, 'Prepočítať')).click();
-    await page.waitForFunction((count) => liveRegionChanges > count, { polling: 20, timeout: 5000 }, afterFirst);
+    await pressButton(page, 'Prepočítať');
+    await waitUntil(page, 'the result line written again', (count) => liveRegionChanges > count, afterFirst);
     assert.equal(await statusText(page), 'Prepona je dlhá: 5,00');
     await page.close();
   });
@@ -139,7 +147,7 @@ describe('solving', () => {
   it('Znovu empties the fields and keeps the result line', async () => {
     const page = await openPage(browsers.sk, server.url);
     await solve(page, ['3', '4', '0']);
-    await (await button(page, 'Znovu')).click();
+    await pressButton(page, 'Znovu');
     for (const index of [0, 1, 2]) {
       assert.equal(await (await field(page, index)).evaluate((element) => element.value), '');
     }
@@ -176,7 +184,7 @@ describe('the error box', () => {
       }, engine), boxText(message));
       // The box by its role and name in the engine's accessibility tree; its
       // description only where the driver reads the tree (Chromium's CDP).
-      await page.waitForSelector(aria('alertdialog', 'pytagoras'));
+      await shown(page, aria('alertdialog', 'pytagoras'));
       if (engine === 'chromium') {
         const node = await page.accessibility.snapshot({ root: box, interestingOnly: false });
         assert.equal(node.description, boxText(message).replace(/\n+/g, ' '));
@@ -191,12 +199,13 @@ describe('the error box', () => {
     const page = await openPage(browsers.sk, server.url);
     const text = '7'.repeat(1 << 18) + 'x';  // the module starts with 1 MB
     await (await field(page, 0)).evaluate((element, value) => { element.value = value; }, text);
-    await (await button(page, 'Prepočítať')).click();
+    await pressButton(page, 'Prepočítať');
     const box = await errorBox(page);
     assert.equal(await box.evaluate((element) =>
       document.getElementById(element.getAttribute('aria-describedby')).textContent.split('\n')[0]),
     `"${text}" is an invalid float.`);
     await (await button(page, 'OK')).click();
+    await errorBoxClosed(page);
     await solve(page, ['3', '4', '0']);
     assert.equal(await statusText(page), 'Prepona je dlhá: 5,00');
     assert.deepEqual(page.errors, []);
@@ -215,15 +224,17 @@ describe('the error box', () => {
     assert.equal(await focused(page), 'OK');
     if (shots) await page.screenshot({ path: join(shots, 'error-box.png') });
     await (await button(page, 'OK')).click();
-    await page.waitForFunction(() => !document.querySelector('[role="alertdialog"]').open, { polling: 20 });
+    await errorBoxClosed(page);
     assert.equal(await focused(page), 'Prepočítať');
     // No fault is left pending: the same input fails the same way, a good
     // one then gives its result.
-    await (await button(page, 'Prepočítať')).click();
+    await pressButton(page, 'Prepočítať');
     await errorBox(page);
-    await page.keyboard.press('Enter');  // Enter chooses OK, and presses nothing else
-    await page.waitForFunction(() => !document.querySelector('[role="alertdialog"]').open, { polling: 20 });
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done))));
+    // Enter chooses OK, and presses nothing else: the release of the key,
+    // on the button the focus went back to, has been handled, and any press
+    // it made has run, before the box is checked.
+    await press(page, () => page.keyboard.press('Enter'), 'keyup');
+    await errorBoxClosed(page);
     assert.equal(await page.$eval('[role="alertdialog"]', (element) => element.open), false);
     assert.equal(await focused(page), 'Prepočítať');
     await solve(page, ['3', '4', '0']);
@@ -239,9 +250,9 @@ describe('the error box', () => {
       await page.evaluate(() => { window.beforeRestart = true; });
       if (how === 'Cancel') await (await button(page, 'Cancel')).click();
       else await page.keyboard.press('Escape');
-      // A new document, its module ready.
-      await page.waitForFunction(() => !window.beforeRestart && document.readyState === 'complete'
-        && typeof moduleReady !== 'undefined' && moduleReady.then(() => true), { polling: 50 });
+      // A new document, ready.
+      await waitUntil(page, 'a new document', () => !window.beforeRestart);
+      await pageReady(page);
       for (const index of [0, 1, 2]) {
         assert.equal(await (await field(page, index)).evaluate((element) => element.value), '');
       }
@@ -299,11 +310,11 @@ describe('keyboard', () => {
     assert.equal(await statusText(page), 'Výsledok');
     assert.deepEqual(await (await field(page, 2)).evaluate((element) => [element.selectionStart, element.selectionEnd]), [0, 1]);
     await page.keyboard.press('Tab');
-    await page.keyboard.press('Enter');
-    await page.waitForFunction(() => liveRegionChanges > 0, { polling: 20, timeout: 5000 });
+    await press(page, () => page.keyboard.press('Enter'), 'keyup');
+    await waitUntil(page, 'the result line written', () => liveRegionChanges > 0);
     assert.equal(await statusText(page), 'Prepona je dlhá: 5,00');
     await page.keyboard.press('Tab');
-    await page.keyboard.press(' ');
+    await press(page, () => page.keyboard.press(' '));
     assert.equal(await (await field(page, 0)).evaluate((element) => element.value), '');
     await page.close();
   });
@@ -336,7 +347,7 @@ describe('the window', () => {
     const boxes = {
       Edit1: await field(page, 0), Edit2: await field(page, 1), Edit3: await field(page, 2),
       Button1: await button(page, 'Prepočítať'), Button2: await button(page, 'Znovu'),
-      Image1: await page.waitForSelector(aria('image', byName.Image1.accessibleName)),
+      Image1: await shown(page, aria('image', byName.Image1.accessibleName)),
     };
     for (const [name, handle] of Object.entries(boxes)) {
       const box = await handle.boundingBox();
@@ -395,8 +406,9 @@ describe('the window', () => {
       await tap(await field(page, index));
       await page.keyboard.type(text);
     }
-    await tap(await button(page, 'Prepočítať'));
-    await page.waitForFunction(() => liveRegionChanges > 0, { polling: 20, timeout: 5000 });
+    const solveButton = await button(page, 'Prepočítať');
+    await press(page, () => tap(solveButton));
+    await waitUntil(page, 'the result line written', () => liveRegionChanges > 0);
     assert.equal(await statusText(page), 'Prepona je dlhá: 5,00');
     if (shots) await page.screenshot({ path: join(shots, 'page-360px.png') });
     await page.close();
@@ -423,7 +435,8 @@ describe('installed and offline', () => {
   // and WebKit install no web apps from a manifest.
   it('has a manifest Chromium can install, with its icons', { skip: engine !== 'chromium' && 'Chromium only' }, async () => {
     const page = await openPage(browsers.sk, server.url);
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await waitUntil(page, 'the service worker activated', async () =>
+      (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated');
     const session = await page.createCDPSession();
     const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
@@ -440,18 +453,16 @@ describe('installed and offline', () => {
     const browser = await launch('sk');
     try {
       const page = await openPage(browser, ownServer.url);
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller) {
-          await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
-        }
-      });
+      // Offline once its worker is active and serves it (the worker keeps
+      // every file before it becomes active).
+      await waitUntil(page, 'an activated service worker serving the page',
+        () => navigator.serviceWorker.controller?.state === 'activated');
       ownServer.stop();
       // No network at all where the driver can switch it off (puppeteer's);
       // in WebKit the stopped server alone.
       if (engine !== 'webkit') await page.setOfflineMode(true);
       await page.reload();
-      await page.evaluate(() => moduleReady.then(() => true));
+      await pageReady(page);
       await solve(page, ['3', '4', '0']);
       assert.equal(await statusText(page), 'Prepona je dlhá: 5,00');
     } finally {

@@ -16,6 +16,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { PNG } from 'pngjs';
 import { engine, launch, serve } from './browser.mjs';
+import { errorBoxShown, pageReady, painted, press, settled, shown, waitUntil } from './waits.mjs';
 
 const pageDir = resolve(process.env.PYTAGORAS_WEB_PAGE_DIR || 'build/web-page/web');
 const definition = JSON.parse(readFileSync(join(pageDir, '..', 'unit1', 'definition', 'tform1definition.json'), 'utf8'));
@@ -58,20 +59,17 @@ async function openPage(viewport = { width: 800, height: 600 }, inBrowser = brow
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
   await page.goto(server.url);
-  await page.evaluate(() => moduleReady.then(() => true));
+  await pageReady(page);
   return page;
 }
 
-const frames = (page) => page.evaluate(() => new Promise((done) =>
-  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done)))));
-
-// Texts put into the fields as a paste leaves them, then Prepočítať clicked.
+// Texts put into the fields as a paste leaves them, then Prepočítať clicked;
+// resolves once the press has run and is drawn.
 async function solve(page, texts) {
   await page.evaluate((values) => values.forEach((value, index) => {
     document.getElementById(`Edit${index + 1}`).value = value;
   }), texts);
-  await page.click('#Button1');
-  await frames(page);
+  await press(page, () => page.click('#Button1'));
 }
 
 const resultText = (page) => page.evaluate(() => document.getElementById('Label4').textContent);
@@ -92,7 +90,9 @@ async function openColouredPage(colours) {
     const features = [{ name: 'prefers-color-scheme', value: colours.dark ? 'dark' : 'light' }];
     if (colours.forced) features.push({ name: 'forced-colors', value: 'active' });
     await emulateColours(page, features);
-    await frames(page);
+    await waitUntil(page, `the emulated ${features.map(({ name, value }) => `${name}: ${value}`).join(', ')}`,
+      (wanted) => wanted.every(({ name, value }) => matchMedia(`(${name}: ${value})`).matches), features);
+    await settled(page);
     return page;
   }
   const coloured = await launch('sk', { colours });
@@ -175,7 +175,7 @@ describe('the error box', () => {
     it(`shows ${what} as typed, isolated from the box's own words`, async () => {
       const page = await openPage();
       await solve(page, [text, '4', '0']);
-      await page.waitForSelector('#ErrorBox[open]');
+      await errorBoxShown(page);
       const shown = await page.evaluate(() => {
         const paragraph = document.getElementById('ErrorBox-text');
         const isolated = paragraph.querySelector('bdi');
@@ -211,7 +211,7 @@ describe('the error box', () => {
       const page = await openPage(viewport);
       const text = `${'1234567 '.repeat(1 << 17)}x`;
       await solve(page, [text, '4', '0']);
-      await page.waitForSelector('#ErrorBox[open]');
+      await errorBoxShown(page);
       const inView = () => page.evaluate(() => {
         const visible = (element) => {
           const box = element.getBoundingClientRect();
@@ -238,7 +238,7 @@ describe('the error box', () => {
       // The keyboard scrolls the message.
       await page.focus('#ErrorBox-text');
       await page.keyboard.press('PageDown');
-      await frames(page);
+      await waitUntil(page, 'the message scrolled by PageDown', () => document.getElementById('ErrorBox-text').scrollTop > 0);
       assert.ok(await page.evaluate(() => document.getElementById('ErrorBox-text').scrollTop > 0));
       // The whole field quoted: all of the text, where WebKit's fields keep
       // their first 524,288 characters (its longest field, as Safari's).
@@ -248,6 +248,7 @@ describe('the error box', () => {
         message(text.slice(0, held)).length
         + '\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.'.length);
       await page.click('#ErrorBox-ok');
+      await waitUntil(page, 'the error box closed', () => !document.getElementById('ErrorBox').open);
       await solve(page, ['3', '4', '0']);
       assert.equal(await resultText(page), 'Prepona je dlhá: 5,00');
       await page.close();
@@ -296,8 +297,7 @@ describe('layout for every screen', () => {
       await page.click(`#Edit${index + 1}`);
       await page.keyboard.type(text);
     }
-    await page.click('#Button1');
-    await frames(page);
+    await press(page, () => page.click('#Button1'));
     assert.equal(await resultText(page), 'Prepona je dlhá: 5,00');
     if (shots) await page.screenshot({ path: join(shots, 'page-phone-360.png') });
     assert.deepEqual(page.errors, []);
@@ -333,9 +333,8 @@ describe('layout for every screen', () => {
         return parseFloat(line.letterSpacing) / parseFloat(line.fontSize);
       }, TEXT_SPACING);
       assert.ok(Math.abs(spacing - 0.12) < 0.01, `letter spacing ${spacing} em`);
-      // Measured again a frame after the text changed size.
-      await frames(page);
-      await frames(page);
+      // Measured once the page has arranged the larger text.
+      await settled(page);
       assert.deepEqual(await layoutFaults(page), []);
       assert.deepEqual(page.errors, []);
       await page.close();
@@ -372,7 +371,7 @@ describe('reading order and names', () => {
       await solve(page, ['3', '4', '0']);
       assert.deepEqual(await axeViolations(page), [], 'after a result');
       await solve(page, ['3', '   x', '0']);
-      await page.waitForSelector('#ErrorBox[open]');
+      await errorBoxShown(page);
       assert.deepEqual(await axeViolations(page), [], 'with the box open');
       await page.close();
     });
@@ -386,7 +385,7 @@ describe('focus and colours', () => {
       // Clicked, as a user does, which also makes the window the active one
       // (WebKit may otherwise still apply the first field's autofocus).
       await page.click('#Edit2');
-      const box = await (await page.waitForSelector(`#${target}`)).boundingBox();
+      const box = await (await shown(page, `#${target}`)).boundingBox();
       await page.mouse.click(target === 'Form1' ? x : box.x + x, target === 'Form1' ? y : box.y + y);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit2', target);
     }
@@ -398,7 +397,7 @@ describe('focus and colours', () => {
     await solve(page, ['3\u0000x', '4', '0']);
     assert.equal(await resultText(page), 'Prepona je dlhá: 5,00');
     await solve(page, ['\u0000x', '4', '0']);
-    await page.waitForSelector('#ErrorBox[open]');
+    await errorBoxShown(page);
     assert.match(await page.evaluate(() => document.getElementById('ErrorBox-text').textContent), /^"" is an invalid float\./);
     await page.close();
   });
@@ -446,7 +445,7 @@ describe('focus and colours', () => {
   // ground, as drawn (WebKit draws a native button dark under a dark scheme
   // while its computed background stays light grey).
   async function drawnDark(page, ids) {
-    await frames(page);
+    await painted(page);
     const boxes = await page.evaluate((elements) => elements.map((id) => {
       const rect = document.getElementById(id).getBoundingClientRect();
       return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom };

@@ -48,6 +48,8 @@ function source(fn) {
 // WebKit counts a click soon after another at the same point as a double
 // click (which selects a word); puppeteer's clicks are single ones.
 const DOUBLE_CLICK_MS = 600;
+// How long a window may take to reach the inner size asked for.
+const VIEWPORT_LIMIT_MS = 60_000;
 
 // The puppeteer selectors this layer reads: { role, name } or null for CSS.
 function ariaQuery(selector) {
@@ -255,13 +257,14 @@ class WebKitPage {
   async waitForFunction(fn, { timeout = 30000, polling = 20 } = {}, ...args) {
     const deadline = Date.now() + timeout;
     for (;;) {
+      let failure = '';
       try {
         const value = await this.evaluate(fn, ...args);
         if (value) return value;
       } catch (error) {
-        if (Date.now() > deadline) throw error;
+        failure = `; the last poll failed: ${error.message}`;
       }
-      if (Date.now() > deadline) throw new Error(`waitForFunction timed out after ${timeout} ms: ${fn}`);
+      if (Date.now() > deadline) throw new Error(`waitForFunction timed out after ${timeout} ms${failure}: ${fn}`);
       await sleep(typeof polling === 'number' ? polling : 20);
     }
   }
@@ -288,12 +291,19 @@ class WebKitPage {
 
   async $(selector) { return (await this.$$(selector))[0] || null; }
 
-  async waitForSelector(selector, { timeout = 30000 } = {}) {
+  // visible, as puppeteer's: the first element found laid out in a box of
+  // its own size and not hidden.
+  async waitForSelector(selector, { timeout = 30000, visible = false } = {}) {
     const deadline = Date.now() + timeout;
     for (;;) {
       const element = await this.$(selector);
-      if (element) return element;
-      if (Date.now() > deadline) throw new Error(`waitForSelector timed out after ${timeout} ms: ${selector}`);
+      if (element && (!visible || await element.evaluate((candidate) => {
+        const box = candidate.getBoundingClientRect();
+        return box.width > 0 && box.height > 0 && !['hidden', 'collapse'].includes(getComputedStyle(candidate).visibility);
+      }))) return element;
+      if (Date.now() > deadline) {
+        throw new Error(`waitForSelector timed out after ${timeout} ms: ${selector}${visible ? ' shown' : ''}`);
+      }
       await sleep(50);
     }
   }
@@ -312,23 +322,31 @@ class WebKitPage {
       elements.length, ...elements, ...args);
   }
 
-  async click(selector) { await (await this.waitForSelector(selector)).click(); }
-  async focus(selector) { await (await this.waitForSelector(selector)).focus(); }
-  async type(selector, text) { await (await this.waitForSelector(selector)).type(text); }
+  async click(selector) { await (await this.waitForSelector(selector, { visible: true })).click(); }
+  async focus(selector) { await (await this.waitForSelector(selector, { visible: true })).focus(); }
+  async type(selector, text) { await (await this.waitForSelector(selector, { visible: true })).type(text); }
 
-  // The window's outer size made to give the asked inner size.
+  // The window's outer size made to give the asked inner size. The page
+  // learns its new size some time after the window changed: each change
+  // asked for is awaited before the next is reckoned.
   async setViewport({ width, height }) {
     await this.browser.use(this.handle);
     const window = this.driver.manage().window();
-    for (let attempt = 0; attempt < 3; attempt += 1) {
+    const innerSize = () => this.driver.executeScript(() => [innerWidth, innerHeight]);
+    const deadline = Date.now() + VIEWPORT_LIMIT_MS;
+    let inner = await innerSize();
+    while (inner[0] !== width || inner[1] !== height) {
+      if (Date.now() > deadline) {
+        throw new Error(`the WebKit window's inner size stays ${inner.join('x')}, not ${width}x${height}, `
+          + `after ${VIEWPORT_LIMIT_MS / 1000} s`);
+      }
       const rect = await window.getRect();
-      const inner = await this.driver.executeScript(() => [innerWidth, innerHeight]);
-      if (inner[0] === width && inner[1] === height) return;
       await window.setRect({ width: rect.width + width - inner[0], height: rect.height + height - inner[1] });
-    }
-    const inner = await this.driver.executeScript(() => [innerWidth, innerHeight]);
-    if (inner[0] !== width || inner[1] !== height) {
-      throw new Error(`the WebKit window's inner size stays ${inner.join('x')}, not ${width}x${height}`);
+      const before = inner;
+      do {
+        await sleep(20);
+        inner = await innerSize();
+      } while (inner[0] === before[0] && inner[1] === before[1] && Date.now() <= deadline);
     }
   }
 

@@ -3,6 +3,7 @@
 
 #include <wincodec.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace desktop {
@@ -85,6 +86,15 @@ std::optional<DWORD> Program::WaitForExit(std::chrono::milliseconds timeout)
 
 namespace {
 
+// A top-level window's title as the system keeps it: read without a message
+// to the window, so a program that is busy cannot hold up the search.
+std::wstring TitleOf(HWND window)
+{
+    std::wstring title(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), static_cast<int>(title.size()))));
+    return title;
+}
+
 struct TopLevelSearch {
     DWORD processId;
     const std::wstring* caption;
@@ -97,7 +107,7 @@ BOOL CALLBACK matchTopLevel(HWND window, LPARAM data)
     auto* search = reinterpret_cast<TopLevelSearch*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) && Text(window) == *search->caption &&
+    if (owner == search->processId && IsWindowVisible(window) && TitleOf(window) == *search->caption &&
         (!search->ownedOnly || GetWindow(window, GW_OWNER))) {
         search->found = window;
         return FALSE;
@@ -177,10 +187,16 @@ std::vector<HWND> TaskBarWindows(DWORD processId)
 std::wstring Text(HWND window)
 {
     // WM_GETTEXT reaches a window of another process with its text copied.
-    const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    constexpr UINT kPatience = 60000;  // ms
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kPatience, &length))
+        return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const auto copied = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(copied));
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
+                             kPatience, &copied))
+        return {};
+    text.resize(std::min<std::size_t>(static_cast<std::size_t>(copied), text.size() - 1));
     return text;
 }
 
@@ -302,6 +318,72 @@ std::vector<COLORREF> ScreenPixels(const RECT& rect)
     for (int i = 0; i < copy.Width() * copy.Height(); ++i, bytes += 4)
         pixels.push_back(RGB(bytes[2], bytes[1], bytes[0]));
     return pixels;
+}
+
+namespace {
+
+// The blinking caret of the active window on the screen, a little larger,
+// or an empty rectangle.
+RECT caretOnScreen()
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(0, &info) || !info.hwndCaret)
+        return {};
+    RECT caret = info.rcCaret;
+    MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
+    InflateRect(&caret, 2, 2);
+    return caret;
+}
+
+// The screen's pixels in a rectangle, the caret's blinking left out.
+std::vector<COLORREF> steadyPixels(const RECT& rect)
+{
+    std::vector<COLORREF> pixels = ScreenPixels(rect);
+    RECT caret = caretOnScreen();
+    if (!IntersectRect(&caret, &caret, &rect))
+        return pixels;
+    const LONG width = rect.right - rect.left;
+    for (LONG y = caret.top; y < caret.bottom; ++y)
+        for (LONG x = caret.left; x < caret.right; ++x)
+            pixels[static_cast<std::size_t>((y - rect.top) * width + (x - rect.left))] = 0;
+    return pixels;
+}
+
+bool drawnWhile(const std::function<RECT()>& area, const std::function<bool()>& stillThere,
+                std::chrono::milliseconds timeout)
+{
+    // Three reads in a row that agree, a tenth of a second apart: a paint
+    // takes far less between two of them. The caret blinks all the while.
+    std::vector<COLORREF> last;
+    int agreeing = 0;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (!stillThere())
+            return false;
+        std::vector<COLORREF> now = steadyPixels(area());
+        const bool blank = now.empty() || std::all_of(now.begin(), now.end(), [&](COLORREF c) { return c == now[0]; });
+        agreeing = !blank && now == last ? agreeing + 1 : 0;
+        if (agreeing == 2)
+            return true;
+        last = std::move(now);
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+}  // namespace
+
+bool WaitUntilDrawn(const RECT& area, std::chrono::milliseconds timeout)
+{
+    return drawnWhile([&] { return area; }, [] { return true; }, timeout);
+}
+
+bool WaitUntilDrawn(HWND window, std::chrono::milliseconds timeout)
+{
+    return drawnWhile([&] { return ScreenRect(window); },
+                      [&] { return IsWindow(window) && IsWindowVisible(window); }, timeout);
 }
 
 HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstring& text)

@@ -18,7 +18,8 @@ namespace desktop {
 using namespace std::chrono_literals;
 
 // Polls condition until it holds or timeout passes; returns whether it held.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+// The limit is generous: a slow or busy machine only makes a test slower.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s);
 
 // A path as Windows programs take it: a Unix path is read through drive Z:.
 std::wstring WindowsPath(const std::string& path);
@@ -34,7 +35,7 @@ public:
 
     DWORD Id() const noexcept { return m_process.dwProcessId; }
     // The exit code once the program has ended within timeout, else nothing.
-    std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = 10s);
+    std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout = 30s);
 
 private:
     PROCESS_INFORMATION m_process{};
@@ -45,10 +46,20 @@ HWND FindTopLevel(DWORD processId, const std::wstring& caption);
 // The same among the windows that another window owns (dialogs), or null.
 HWND FindOwnedTopLevel(DWORD processId, const std::wstring& caption);
 
+// Whether a part of the screen is drawn as its user sees it: it shows more
+// than one colour and stays the same over a few reads (no paint under way).
+// Waits up to timeout for it.
+bool WaitUntilDrawn(const RECT& area, std::chrono::milliseconds timeout = 30s);
+// The same for a visible window's part of the screen.
+bool WaitUntilDrawn(HWND window, std::chrono::milliseconds timeout = 30s);
+
 // The windows of a process that the task bar and Alt+Tab list: visible
 // top-level windows that no window owns and that are no tool windows.
 std::vector<HWND> TaskBarWindows(DWORD processId);
 
+// The window's text, asked of the window itself (a control's text lives in
+// its process); empty if the window's thread does not answer within a
+// minute.
 std::wstring Text(HWND window);
 std::wstring ClassName(HWND window);
 // The window's rectangle on the screen, and its client area's.

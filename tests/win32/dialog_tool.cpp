@@ -132,9 +132,21 @@ int press(const std::wstring& text, int id)
         print(L"no enabled button " + std::to_wstring(id) + L" in \"" + desktop::Text(window) + L"\"");
         return 1;
     }
-    // Clicked where it is drawn, so the window has to be on top.
-    SetForegroundWindow(window);
-    desktop::WaitFor([&] { return GetForegroundWindow() == window; }, 2s);
+    // Clicked where it is drawn, so the window has to be on top and drawn.
+    if (!desktop::WaitFor(
+            [&] {
+                if (GetForegroundWindow() != window)
+                    SetForegroundWindow(window);
+                return GetForegroundWindow() == window;
+            },
+            30s)) {
+        print(L"\"" + desktop::Text(window) + L"\" did not come to the front within 30 s");
+        return 1;
+    }
+    if (!desktop::WaitUntilDrawn(window)) {
+        print(L"\"" + desktop::Text(window) + L"\" was not drawn within 30 s");
+        return 1;
+    }
     desktop::Click(button);
     return 0;
 }

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 #include <utility>
 
 using namespace desktop;
@@ -47,7 +46,8 @@ void saveShot(const std::wstring& name)
     const std::string folder = environment("PYTAGORAS_SHOTS_DIR", "");
     if (folder.empty())
         return;
-    std::this_thread::sleep_for(300ms);  // let the last paint reach the screen
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_TRUE(WaitUntilDrawn(screen)) << "the screen did not settle for " << Narrow(name);
     std::wstring path = Wide(folder) + L"\\" + name;
     if (path[0] == L'/') {
         std::replace(path.begin(), path.end(), L'/', L'\\');
@@ -69,6 +69,31 @@ std::string describe(const RECT& r)
     return text;
 }
 
+// The box's controls, for a failure's message.
+std::string listControls(HWND box)
+{
+    std::string list;
+    for (HWND child : Descendants(box))
+        list += Narrow(ClassName(child)) + " #" + std::to_string(GetDlgCtrlID(child)) + " \"" +
+                Narrow(Text(child)).substr(0, 60) + "\"\n";
+    return list;
+}
+
+// The control of the box that shows its text: the one with the longest text.
+HWND messageControl(HWND box)
+{
+    HWND longest = nullptr;
+    LRESULT longestLength = -1;
+    for (HWND child : Descendants(box)) {
+        const LRESULT length = SendMessageW(child, WM_GETTEXTLENGTH, 0, 0);
+        if (length > longestLength) {
+            longest = child;
+            longestLength = length;
+        }
+    }
+    return longest;
+}
+
 // A fresh program with its main window shown, and its controls by name.
 class ProgramTest : public testing::Test {
 protected:
@@ -77,14 +102,16 @@ protected:
         m_dpi = std::make_unique<DesktopDpi>(testDpi());
         m_program = std::make_unique<Program>(PYTAGORAS_EXE);
         ASSERT_NE(m_program->Id(), 0u) << "cannot start " << PYTAGORAS_EXE;
-        ASSERT_TRUE(WaitFor([this] { return (m_form = FindTopLevel(m_program->Id(), kCaption)) != nullptr; }, 30s))
-            << "no main window";
+        ASSERT_TRUE(WaitFor([this] { return (m_form = FindTopLevel(m_program->Id(), kCaption)) != nullptr; }, 60s))
+            << "no main window on the screen within a minute";
+        // The window shows with every control in it.
         m_edits = ChildrenOfClass(m_form, L"Edit");
         ASSERT_EQ(m_edits.size(), 3u);
         m_button1 = control("Button1");
         m_button2 = control("Button2");
         m_label4 = control("Label4");
         ASSERT_TRUE(m_button1 && m_button2 && m_label4);
+        ASSERT_TRUE(WaitUntilDrawn(m_form)) << "the main window was not drawn within 30 s";
         // The caret is in Edit1 when the window opens.
         ASSERT_TRUE(WaitFor([this] { return FocusOf(m_form) == m_edits[0]; })) << "Edit1 has no focus at first show";
     }
@@ -134,11 +161,26 @@ protected:
     }
 
     // The error box: a window of the program titled with its title, owned
-    // by the main window (the task-bar entry has that title too).
-    HWND waitForBox() const
+    // by the main window (the task-bar entry has that title too and no
+    // owner). It shows whole: the moment it is on the screen it has its
+    // message and its OK button; then it is drawn.
+    // shownAt and drawnAt, when given, take the times the box was first
+    // seen and seen drawn.
+    HWND waitForBox(std::chrono::seconds timeout = 60s, std::chrono::steady_clock::time_point* shownAt = nullptr,
+                    std::chrono::steady_clock::time_point* drawnAt = nullptr) const
     {
         HWND box = nullptr;
-        WaitFor([&] { return (box = FindOwnedTopLevel(m_program->Id(), kTitle)) != nullptr; }, 15s);
+        if (!WaitFor([&] { return (box = FindOwnedTopLevel(m_program->Id(), kTitle)) != nullptr; }, timeout)) {
+            ADD_FAILURE() << "no error box on the screen within " << timeout.count() << " s";
+            return nullptr;
+        }
+        if (shownAt)
+            *shownAt = std::chrono::steady_clock::now();
+        EXPECT_TRUE(DescendantWithId(box, IDOK) && SendMessageW(messageControl(box), WM_GETTEXTLENGTH, 0, 0) > 0)
+            << "the box showed before its message and its OK button were in it:\n" << listControls(box);
+        EXPECT_TRUE(WaitUntilDrawn(box)) << "the box was not drawn within 30 s";
+        if (drawnAt)
+            *drawnAt = std::chrono::steady_clock::now();
         return box;
     }
 
@@ -150,16 +192,6 @@ protected:
     HWND m_button2 = nullptr;
     HWND m_label4 = nullptr;
 };
-
-// The box's controls, for a failure's message.
-std::string listControls(HWND box)
-{
-    std::string list;
-    for (HWND child : Descendants(box))
-        list += Narrow(ClassName(child)) + " #" + std::to_string(GetDlgCtrlID(child)) + " \"" +
-                Narrow(Text(child)).substr(0, 60) + "\"\n";
-    return list;
-}
 
 // The text without its line breaks: a box may break a long line anywhere.
 std::wstring withoutLineBreaks(std::wstring text)
@@ -284,7 +316,7 @@ TEST_P(ErrorBoxKeys, ChooseAsTheButtonsSay)
     }
     EXPECT_TRUE(inside(boxRect, work)) << describe(boxRect) << " in " << describe(work);
     // OK has the focus.
-    EXPECT_TRUE(WaitFor([&] { return FocusOf(box) == ok; }, 3s));
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(box) == ok; })) << "OK did not take the focus";
     if (row.key == 0) {
         Click(cancel);
     } else if (row.modifier) {
@@ -315,21 +347,6 @@ INSTANTIATE_TEST_SUITE_P(Win32, ErrorBoxKeys,
                                          KeyRow{"long_AltF4", &kLongField, VK_F4, VK_MENU, false},
                                          KeyRow{"long_Cancel", &kLongField, 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.what); });
-
-// The control of the box that shows its text: the one with the longest text.
-HWND messageControl(HWND box)
-{
-    HWND longest = nullptr;
-    LRESULT longestLength = -1;
-    for (HWND child : Descendants(box)) {
-        const LRESULT length = SendMessageW(child, WM_GETTEXTLENGTH, 0, 0);
-        if (length > longestLength) {
-            longest = child;
-            longestLength = length;
-        }
-    }
-    return longest;
-}
 
 // The text on the clipboard, or nothing.
 std::wstring clipboardText()
@@ -377,12 +394,17 @@ TEST_P(LongMessage, ShowsTheWholeTextWithTheButtonsOnTheScreen)
     ASSERT_EQ(Text(m_edits[0]), row.pasted);
     const auto clicked = std::chrono::steady_clock::now();
     Click(m_button1);
-    HWND box = nullptr;
-    WaitFor([&] { return (box = FindTopLevel(m_program->Id(), kTitle)) != nullptr; }, 180s);
-    ASSERT_TRUE(box) << "no box within 3 minutes";
-    const auto upAfter = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked);
-    std::printf("%zu characters: box up %lld ms after the click\n", row.pasted.size(),
-                static_cast<long long>(upAfter.count()));
+    std::chrono::steady_clock::time_point shown;
+    std::chrono::steady_clock::time_point drawn;
+    const HWND box = waitForBox(180s, &shown, &drawn);
+    ASSERT_TRUE(box);
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    const auto upAfter = duration_cast<milliseconds>(shown - clicked);
+    // Drawn: seen still over three reads a tenth of a second apart.
+    std::printf("%zu characters: box up %lld ms after the click, drawn and still %lld ms after it\n",
+                row.pasted.size(), static_cast<long long>(upAfter.count()),
+                static_cast<long long>(duration_cast<milliseconds>(drawn - clicked).count()));
     RecordProperty("box_up_ms", static_cast<int>(upAfter.count()));
 
     // The message's own characters, with the box's line breaks only.
@@ -419,7 +441,7 @@ TEST_P(LongMessage, ShowsTheWholeTextWithTheButtonsOnTheScreen)
     // Ctrl+C in the text copies the message as it is.
     Click(text);
     PressKey('C', {VK_CONTROL});
-    EXPECT_TRUE(WaitFor([&] { return clipboardText() == boxTextFor(row.pasted); }, 5s)) << "the copy differs";
+    EXPECT_TRUE(WaitFor([&] { return clipboardText() == boxTextFor(row.pasted); })) << "the copy differs";
     Click(DescendantWithId(box, IDOK));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 30s));
     EXPECT_EQ(Text(m_edits[1]), L"4");
@@ -452,7 +474,7 @@ TEST_P(ErrorBoxPlace, IsTheSameEveryTime)
         Click(m_button1);
         const HWND box = waitForBox();
         ASSERT_TRUE(box) << "no error box the " << time + 1 << ". time";
-        std::this_thread::sleep_for(300ms);  // where the window manager leaves it
+        // Drawn and still: where the window manager leaves it.
         places.push_back(ScreenRect(box));
         PressKey(VK_RETURN);
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
@@ -525,7 +547,6 @@ TEST_F(ProgramTest, QuotedTextCannotReorderTheBoxsWords)
         if (!box)
             return std::vector<std::vector<COLORREF>>{};
         const HWND text = messageControl(box);
-        std::this_thread::sleep_for(300ms);
         const RECT shown = ClientScreenRect(text);
         const int width = shown.right - shown.left;
         const auto pixels = ScreenPixels(shown);
@@ -607,11 +628,11 @@ TEST_F(ProgramTest, TabWalksTheTabOrder)
     for (int press = 1; press <= 6; ++press) {
         PressKey(VK_TAB);
         const std::string_view expected = order[static_cast<std::size_t>(press % 5)];
-        EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(expected); }, 3s)) << "press " << press << ": " << expected;
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(expected); })) << "press " << press << ": " << expected;
     }
     Click(m_edits[0]);
     PressKey(VK_TAB, {VK_SHIFT});
-    EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(order.back()); }, 3s));
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(order.back()); })) << "Shift+Tab did not reach the last control";
 }
 
 // Enter in a field selects its text and presses no button; Enter on a button
@@ -620,12 +641,14 @@ TEST_F(ProgramTest, KeysActAsTheWindowSays)
 {
     typeSides(L"3", L"4", L"0");
     PressKey(VK_RETURN);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(Text(m_label4), L"V\u00fdsledok");
+    // Enter has been handled once the field's text is selected; a press of
+    // the button would have set the result in the same handling.
     DWORD start = 1, end = 0;
-    SendMessageW(m_edits[2], EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(start, 0u);
-    EXPECT_EQ(end, 1u);
+    EXPECT_TRUE(WaitFor([&] {
+        SendMessageW(m_edits[2], EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return start == 0 && end == 1;
+    })) << "Enter did not select the field's text: " << start << " to " << end;
+    EXPECT_EQ(Text(m_label4), L"V\u00fdsledok");
     PressKey(VK_ESCAPE);
     PressKey(VK_TAB);
     ASSERT_TRUE(WaitFor([&] { return FocusOf(m_form) == m_button1; }));
@@ -648,6 +671,137 @@ TEST_F(ProgramTest, KeysActAsTheWindowSays)
     EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == m_edits[0]; }));
 }
 
+// Runs a Linux program (its arguments as a Windows command line writes
+// them) on the X server that shows Wine's desktop, through x-run.sh, which
+// tells when it has ended; whether it succeeded within a minute.
+bool runOnX(const std::wstring& program, const std::wstring& arguments)
+{
+    static int runs = 0;
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring status = std::wstring(temp) + L"pytagoras-x-run-" + std::to_wstring(GetCurrentProcessId()) +
+                                L"-" + std::to_wstring(++runs);
+    DeleteFileW(status.c_str());
+    // The Linux side names the file by its Linux path.
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    char* const converted = toUnix ? toUnix(status.c_str()) : nullptr;
+    const std::string linuxStatus = converted ? converted : "";
+    if (converted)
+        HeapFree(GetProcessHeap(), 0, converted);
+    if (linuxStatus.empty())
+        return false;
+    std::wstring commandLine = L"\"" + WindowsPath(PYTAGORAS_X_RUN) + L"\" \"" + Wide(linuxStatus) + L"\" \"" + program +
+                               L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (!WaitFor([&] { return GetFileAttributesW(status.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60s))
+        return false;
+    const HANDLE file = CreateFileW(status.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    char text[16] = {};
+    DWORD read = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        ReadFile(file, text, sizeof text - 1, &read, nullptr);
+        CloseHandle(file);
+    }
+    DeleteFileW(status.c_str());
+    return read > 0 && text[0] == '0' && (text[1] == '\n' || text[1] == '\0');
+}
+
+// Input as the X server hands it to the program, the way a Linux desktop's
+// keyboard reaches it.
+bool xdotool(const std::wstring& arguments)
+{
+    return runOnX(L"xdotool", arguments);
+}
+
+// The window activated by the window manager, as a click on its task-bar
+// entry or Alt+Tab does.
+bool xActivate(const std::wstring& name)
+{
+    return runOnX(Wide(PYTAGORAS_X_ACTIVATE), L"\"" + name + L"\"");
+}
+
+enum class Activation { WindowManager, TaskBarEntry, AltTab };
+
+struct ActivationRow {
+    const char* what;
+    Activation activation;
+};
+
+class KeysAfterActivation : public ProgramTest, public testing::WithParamInterface<ActivationRow> {
+protected:
+    // The window activated on the Linux desktop, through the X server and
+    // the window manager.
+    bool activate(Activation activation) const
+    {
+        switch (activation) {
+        case Activation::WindowManager:
+            return WaitFor([&] { return xActivate(kCaption); }, 30s);
+        case Activation::TaskBarEntry:
+            // A click on the entry activates the application's own window.
+            return WaitFor([&] { return xActivate(kTitle); }, 30s);
+        case Activation::AltTab:
+            return xdotool(L"key alt+Tab");
+        }
+        return false;
+    }
+};
+
+// However the window is activated, the keyboard focus is where it was and
+// every key reaches the window's own controls: typed through the X server,
+// and through the system's input after a click into the first field, where
+// the second field's text then goes on to the error box.
+TEST_P(KeysAfterActivation, NoKeyIsLost)
+{
+    typeSides(L"3", L"", L"");
+    Click(m_edits[1]);
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(m_form) == m_edits[1]; }));
+    ASSERT_TRUE(activate(GetParam().activation)) << "the desktop did not activate the window";
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_form) && GetForegroundWindow() == m_form; }))
+        << "the window is not the active one";
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == m_edits[1]; })) << "Edit2 lost the focus";
+    ASSERT_TRUE(xdotool(L"type --delay 20 4"));
+    ASSERT_TRUE(xdotool(L"key --delay 20 Tab"));
+    ASSERT_TRUE(xdotool(L"type --delay 20 0"));
+    ASSERT_TRUE(xdotool(L"key --delay 20 Tab Return"));
+    const std::wstring decimal = Wide(environment("PYTAGORAS_TEST_DECIMAL", ","));
+    EXPECT_TRUE(resultIs(L"Prepona je dlh\u00e1: 5" + decimal + L"00")) << Narrow(Text(m_label4));
+
+    Click(m_button2);
+    ASSERT_TRUE(WaitFor([&] { return Text(m_edits[0]).empty() && Text(m_edits[1]).empty() && Text(m_edits[2]).empty(); }))
+        << "Znovu did not empty the fields";
+    Click(m_edits[0]);
+    TypeText(L"0");
+    PressKey(VK_TAB);
+    TypeText(L"0");
+    PressKey(VK_TAB);
+    TypeText(L"p\u00e4\u0165");
+    PressKey(VK_TAB);
+    PressKey(VK_RETURN);
+    const HWND box = waitForBox();
+    EXPECT_EQ(Text(m_edits[0]), L"0");
+    EXPECT_EQ(Text(m_edits[1]), L"0");
+    EXPECT_EQ(Text(m_edits[2]), L"p\u00e4\u0165");
+    ASSERT_TRUE(box) << "the press did not open the error box";
+    EXPECT_TRUE(boxShows(box, boxTextFor(L"p\u00e4\u0165")));
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32, KeysAfterActivation,
+                         testing::Values(ActivationRow{"windowManager", Activation::WindowManager},
+                                         ActivationRow{"taskBarEntry", Activation::TaskBarEntry},
+                                         ActivationRow{"altTab", Activation::AltTab}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 // A result wider than the room left of the picture runs under it: where the
 // picture is opaque (its small square, client x 290 to 330 at 96 DPI) the
 // screen does not change, where it is transparent the text shows.
@@ -660,19 +814,17 @@ TEST_F(ProgramTest, LongResultRunsUnderThePicture)
     };
     const RECT underSquare = band(292, 329);
     const RECT rightOfSquare = band(332, 419);
-    // Once the first paint has settled.
-    std::vector<COLORREF> squareBefore;
-    ASSERT_TRUE(WaitFor([&] {
-        auto now = ScreenPixels(underSquare);
-        return std::exchange(squareBefore, now) == now;
-    }));
+    // The window is drawn: the fixture waits for that.
+    const std::vector<COLORREF> squareBefore = ScreenPixels(underSquare);
     const auto rightBefore = ScreenPixels(rightOfSquare);
     typeSides(L"1e30", L"1e30", L"0");
     Click(m_button1);
     ASSERT_TRUE(WaitFor([&] { return Text(m_label4).size() > 40; })) << Narrow(Text(m_label4));
-    std::this_thread::sleep_for(300ms);
+    // The text drawn where the picture lets it show, and the window still.
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixels(rightOfSquare) != rightBefore; }))
+        << "the result was not drawn right of the picture's square";
+    EXPECT_TRUE(WaitUntilDrawn(m_form)) << "the window did not settle after the press";
     EXPECT_EQ(ScreenPixels(underSquare), squareBefore);
-    EXPECT_NE(ScreenPixels(rightOfSquare), rightBefore);
     saveShot(L"window-long-result-" + std::to_wstring(testDpi()) + L"dpi.png");
 }
 

@@ -8,9 +8,13 @@
 
 #include "appshell/tapplication.h"
 
+#include "patience.h"
+
 #include <QAccessible>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -58,19 +62,26 @@ class Form1Accessibility : public QObject {
     Q_OBJECT
 
     // Presses Button1 with the mouse; an error box that comes up is answered
-    // with OK. Returns how many notifications had been shown when the box
-    // came up, or -1 when none came up.
-    int pressCompute()
+    // with OK once it shows on the screen. Returns how many notifications had
+    // been shown when the box came up, or -1 when none came up; a box that
+    // did not show in time is answered all the same, and *boxNotShown says so.
+    int pressCompute(bool* boxNotShown)
     {
         int shownBeforeBox = -1;
         bool watching = true;
+        *boxNotShown = false;
+        const QDeadlineTimer deadline(desktop::kPatienceMs);
         std::function<void()> watch = [&] {
             if (!watching)
                 return;
             if (QWidget* box = QApplication::activeModalWidget()) {
-                shownBeforeBox = int(notificationsShown().size());
-                QTest::keyClick(box, Qt::Key_Return);
-                return;
+                const bool shown = box->windowHandle() && box->windowHandle()->isExposed();
+                if (shown || deadline.hasExpired()) {
+                    *boxNotShown = !shown;
+                    shownBeforeBox = int(notificationsShown().size());
+                    QTest::keyClick(box, Qt::Key_Return);
+                    return;
+                }
             }
             QTimer::singleShot(10, watch);
         };
@@ -85,7 +96,7 @@ private slots:
     void initTestCase()
     {
         Form1->show();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(QTest::qWaitForWindowActive(Form1, desktop::kPatienceMs));
         // Qt sends events only while an accessibility bus listens: the test
         // runs with one (tests/support/with-accessibility-bus.sh).
         QVERIFY2(QAccessible::isActive(), "no accessibility bus");
@@ -107,10 +118,10 @@ private slots:
         elsewhere.setWindowTitle(QStringLiteral("elsewhere"));
         elsewhere.show();
         elsewhere.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere, desktop::kPatienceMs));
         elsewhere.close();
         Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(QTest::qWaitForWindowActive(Form1, desktop::kPatienceMs));
         QCOMPARE(iface->text(QAccessible::Description), QString());
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Pytagorova Veta Dorvan"));
         // The instruction line itself is still there to be read.
@@ -196,8 +207,10 @@ private slots:
 
         recordedEvents.clear();
         QAccessible::installUpdateHandler(recordEvent);
-        const int shownBeforeBox = pressCompute();
+        bool boxNotShown = false;
+        const int shownBeforeBox = pressCompute(&boxNotShown);
         QAccessible::installUpdateHandler(nullptr);
+        QVERIFY2(!boxNotShown, "the error box showed on the screen");
 
         const QString after = QString::fromStdString(Form1->Label4->Caption());
         QCOMPARE(notificationsShown(), writes ? QStringList{after} : QStringList{});

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -33,16 +34,30 @@ public:
 
 private:
     TForm1* m_form;
+    // The menus that have painted, whenever they opened.
+    QSet<QObject*> m_paintedMenus;
 
-    // A right click where the field is drawn, by the X server's pointer.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<QMenu*>(watched))
+            m_paintedMenus.insert(watched);
+        return false;
+    }
+
+    // A right click where the field is drawn, by the X server's pointer, once
+    // the field knows the pointer is over it; then waits until the menu is on
+    // the screen and painted.
     void openMenuOf(QWidget* field, QMenu*& menu)
     {
         const QPoint centre = field->mapToGlobal(field->rect().center()) * field->devicePixelRatioF();
         desktop::xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())});
-        QTest::qWait(50);
+        QTRY_VERIFY2_WITH_TIMEOUT(field->underMouse(), "the pointer comes over the field", desktop::kPatienceMs);
+        m_paintedMenus.clear();
         desktop::xdotool({"click", "3"});
-        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), 5000);
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY2_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())),
+                                  "a right click opens a menu", desktop::kPatienceMs);
+        QVERIFY2(QTest::qWaitForWindowExposed(menu, desktop::kPatienceMs), "the menu shows on the screen");
+        QTRY_VERIFY2_WITH_TIMEOUT(m_paintedMenus.contains(menu), "the menu paints", desktop::kPatienceMs);
     }
 
     // The window with the open menu as the screen shows it, kept where the
@@ -52,7 +67,6 @@ private:
         const QString folder = qEnvironmentVariable("PYTAGORAS_SHOT_DIR");
         if (folder.isEmpty())
             return;
-        QTest::qWait(200);  // the menu's first paint
         const QRect area = (m_form->frameGeometry() | menu->geometry()).adjusted(-4, -4, 4, 4);
         QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
             .save(QDir(folder).filePath(name));
@@ -61,10 +75,12 @@ private:
 private slots:
     void initTestCase()
     {
+        // Sees every paint, so that none is missed before a menu is found.
+        QApplication::instance()->installEventFilter(this);
         m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QVERIFY(QTest::qWaitForWindowExposed(m_form, desktop::kPatienceMs));
         m_form->activateWindow();
-        QTRY_VERIFY(m_form->isActiveWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->isActiveWindow(), desktop::kPatienceMs);
     }
 
     void fieldMenuReadsSlovak_data()

@@ -9,6 +9,8 @@
 
 #include "appcore/labelcolour.h"
 
+#include "patience.h"
+
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -106,7 +108,7 @@ private slots:
     {
         m_systemPalette = QApplication::palette();
         m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QVERIFY(QTest::qWaitForWindowExposed(m_form, desktop::kPatienceMs));
     }
 
     void cleanup() { QApplication::setPalette(m_systemPalette); }

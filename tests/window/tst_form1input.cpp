@@ -6,6 +6,8 @@
 
 #include "appshell/tapplication.h"
 
+#include "patience.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QTestEventList>
@@ -90,7 +92,7 @@ private slots:
         m_clicks1 = std::make_unique<QSignalSpy>(m_form->Button1, &QAbstractButton::clicked);
         m_clicks2 = std::make_unique<QSignalSpy>(m_form->Button2, &QAbstractButton::clicked);
         m_form->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        QVERIFY(QTest::qWaitForWindowActive(m_form, desktop::kPatienceMs));
     }
 
     void cleanup()
@@ -101,7 +103,7 @@ private slots:
 
     void firstShowSelectsTheFirstField()
     {
-        QTRY_COMPARE(focusName(), QStringLiteral("Edit1"));
+        QTRY_COMPARE_WITH_TIMEOUT(focusName(), QStringLiteral("Edit1"), desktop::kPatienceMs);
         QCOMPARE(m_form->Edit1->selectedText(), QStringLiteral("12"));
         QCOMPARE(m_form->Edit2->text(), QString());
         QCOMPARE(m_form->Edit3->text(), QString());

@@ -8,6 +8,8 @@
 
 #include "unit1/tform1definition.h"
 
+#include "patience.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -64,13 +66,13 @@ private slots:
     void initTestCase()
     {
         m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QVERIFY(QTest::qWaitForWindowExposed(m_form, desktop::kPatienceMs));
     }
 
     void windowFrameSitsAtItsPlace()
     {
         // The window manager reports the frame after mapping the window.
-        QTRY_COMPARE(m_form->frameGeometry().topLeft(), QPoint(371, 116));
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->frameGeometry().topLeft(), QPoint(371, 116), desktop::kPatienceMs);
         QVERIFY(m_form->geometry().left() > 371 || m_form->geometry().top() > 116);
         QCOMPARE(m_form->size(), QSize(480, 353));
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Pytagorova Veta Dorvan"));
@@ -124,7 +126,7 @@ private slots:
         const auto& definition = unit1::TForm1Definition;
         QCOMPARE(QString::fromUtf8(definition.window.caption), m_form->windowTitle());
         QCOMPARE(QSize(definition.window.clientWidth, definition.window.clientHeight), m_form->size());
-        QTRY_COMPARE(m_form->frameGeometry().topLeft(), QPoint(definition.window.left, definition.window.top));
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->frameGeometry().topLeft(), QPoint(definition.window.left, definition.window.top), desktop::kPatienceMs);
         QWidget* previous = nullptr;
         for (const unit1::ControlDefinition& control : definition.controls) {
             const QString name = QString::fromUtf8(control.name);
@@ -361,13 +363,13 @@ private slots:
             places << widget->geometry();
 
         m_form->resize(size);
-        QTRY_COMPARE(m_form->size(), size);
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->size(), size, desktop::kPatienceMs);
         const QImage image = grabClient();
         QList<QRect> placesAfter;
         for (const QWidget* widget : controls)
             placesAfter << widget->geometry();
         m_form->resize(480, 353);
-        QTRY_COMPARE(m_form->size(), QSize(480, 353));
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->size(), QSize(480, 353), desktop::kPatienceMs);
 
         QCOMPARE(placesAfter, places);
         QCOMPARE(image.size(), size);
@@ -378,15 +380,15 @@ private slots:
     {
         const QRect edit3 = m_form->Edit3->geometry();
         m_form->showMaximized();
-        QTRY_VERIFY(m_form->width() > 480 && m_form->height() > 353);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->width() > 480 && m_form->height() > 353, desktop::kPatienceMs);
         const QRect edit3Maximised = m_form->Edit3->geometry();
         const QImage image = grabClient();
         m_form->showNormal();
-        QTRY_COMPARE(m_form->size(), QSize(480, 353));
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->size(), QSize(480, 353), desktop::kPatienceMs);
 
         QCOMPARE(edit3Maximised, edit3);
         QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), skyBlue.rgb());
-        QTRY_COMPARE(m_form->frameGeometry().topLeft(), QPoint(371, 116));
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->frameGeometry().topLeft(), QPoint(371, 116), desktop::kPatienceMs);
     }
 };
 

@@ -6,6 +6,7 @@
 // two controls overlapping change it), and at 200 % the theorem drawn from
 // its twice-size rendering, not enlarged from the small one.
 #include "desktopdriver.h"
+#include "windowpicture.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -47,24 +48,28 @@ QProcessEnvironment environmentWith(const QStringList& settings)
     return environment;
 }
 
-// The client area of the program's window once it has painted, in the
-// server's pixels; null when no window appeared.
-QImage windowPicture(const QProcessEnvironment& environment)
+// The client area of the program's window once the server shows it and it
+// has painted, in the server's pixels; null, and *missing says what did not
+// come in time, otherwise.
+QImage shownWindow(const QProcessEnvironment& environment, QString* missing)
 {
     desktop::RunningProgram program(kProgram, {}, environment);
     const QString window = desktop::waitForWindow(kWindowTitle);
-    if (window.isEmpty())
+    if (window.isEmpty()) {
+        *missing = QStringLiteral("the window is not mapped");
         return {};
-    // Qt hands the server the whole window at once: when the bottom right
-    // corner shows the background, everything is there.
-    QImage picture;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        picture = QGuiApplication::primaryScreen()->grabWindow(window.toULongLong()).toImage().convertToFormat(
-            QImage::Format_RGB32);
-        if (!picture.isNull() && picture.pixel(picture.width() - 2, picture.height() - 2) == kSkyBlue)
-            break;
-        QTest::qWait(50);
     }
+    // Qt hands the server the whole window at once: when the bottom right
+    // corner shows the background, everything is there. The same picture
+    // twice in a row shows that the window has its size and stays so.
+    QImage previous;
+    const QImage picture = desktop::waitForPicture(window, [&previous](const QImage& shown) {
+        const bool steady = shown == previous;
+        previous = shown;
+        return steady && shown.pixel(shown.width() - 2, shown.height() - 2) == kSkyBlue;
+    });
+    if (picture.isNull())
+        *missing = QStringLiteral("the window is mapped but does not show its painted background steadily");
     return picture;
 }
 
@@ -155,8 +160,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(setXftDpi(0));
-        m_reference = windowPicture(environmentWith({}));
-        QVERIFY2(!m_reference.isNull(), "the window appears at 100 %");
+        QString missing;
+        m_reference = shownWindow(environmentWith({}), &missing);
+        QVERIFY2(!m_reference.isNull(), qPrintable("at 100 %: " + missing));
         QCOMPARE(m_reference.size(), kClientSize);
     }
 
@@ -188,8 +194,9 @@ private slots:
         QFETCH(double, scale);
         QFETCH(bool, enlargedWell);
         QVERIFY(setXftDpi(xftDpi));
-        const QImage picture = windowPicture(environmentWith(environment));
-        QVERIFY2(!picture.isNull(), "the window appears");
+        QString missing;
+        const QImage picture = shownWindow(environmentWith(environment), &missing);
+        QVERIFY2(!picture.isNull(), qPrintable(missing));
 
         QStringList faults;
         const QSize expected(qRound(kClientSize.width() * scale), qRound(kClientSize.height() * scale));

@@ -225,6 +225,13 @@ int ScrollingMessageBox::Run()
     const bool ownerWasEnabled = m_owner && !EnableWindow(m_owner, FALSE);
     ShowWindow(m_window, SW_SHOWNORMAL);
     SetFocus(m_ok);
+    // Drawn whole and on the screen at once, before the loop takes the
+    // other paints waiting: the owner repaints as it is disabled, and a
+    // field holding a long text can take Wine's edit control a second or
+    // more to draw. Wine puts what a window drew on the screen when its
+    // thread waits for messages; the wait of no time here is that moment.
+    RedrawWindow(m_window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     MSG message{};
     while (m_result == 0) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
