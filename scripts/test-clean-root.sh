@@ -118,10 +118,13 @@ trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
+# Waited for in the background: a signal to this script then ends the run at
+# once (the trap stops what runs in the root), not after the test command.
 in_root() {
   chroot "$root" env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM="${TERM:-dumb}" "${pass_on[@]}" "$@"
+    LANG=C.UTF-8 TERM="${TERM:-dumb}" "${pass_on[@]}" "$@" &
+  wait $!
 }
 pass_on=()
 while IFS='=' read -r name _; do
@@ -147,8 +150,10 @@ mirror=$(awk -v suite="$suite" '$2 == suite { print $1; exit }' <<<"$sources")
 [ -n "$mirror" ] || { echo "apt reads no $suite suite on this machine" >&2; exit 1; }
 components=$(awk -v suite="$suite" '$2 == suite { print $3 }' <<<"$sources" | paste -sd,)
 
-say "removing the last run's root"
-remove_root
+if [ -e "$root" ]; then
+  say "removing the last run's root"
+  remove_root
+fi
 say "debootstrap $suite ($components) from $mirror"
 debootstrap ${variant:+--variant="$variant"} --components="$components" \
   --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$suite" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
