@@ -11,6 +11,7 @@
 #include "unit1/tform1definition.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -80,20 +81,20 @@ TForm1::~TForm1()
 
 void TForm1::createControls()
 {
-    std::map<int, HWND> tabOrder;
-    std::vector<HWND> drawnWindows;
+    std::map<int, Placed> tabOrder;
+    std::vector<Placed> drawn;
     for (const unit1::ControlDefinition& control : definition.controls) {
         switch (control.kind) {
         case unit1::ControlKind::Edit: {
             auto& edit = named<controls::TEdit>(control.name, {{"Edit1", &Edit1}, {"Edit2", &Edit2}, {"Edit3", &Edit3}});
             edit.Create(m_window, control, m_accessibleTexts);
-            tabOrder[control.tabOrder] = edit.Handle();
+            tabOrder[control.tabOrder] = {&control, edit.Handle()};
             break;
         }
         case unit1::ControlKind::Button: {
             auto& button = named<controls::TButton>(control.name, {{"Button1", &Button1}, {"Button2", &Button2}});
             button.Create(m_window, control, *this);
-            tabOrder[control.tabOrder] = button.Handle();
+            tabOrder[control.tabOrder] = {&control, button.Handle()};
             break;
         }
         case unit1::ControlKind::Label: {
@@ -102,25 +103,67 @@ void TForm1::createControls()
                                                                  {"Label5", &Label5}, {"Label6", &Label6}});
             label.Create(m_window, control, *this);
             m_drawn.push_back(&label);
-            drawnWindows.push_back(label.Handle());
+            drawn.push_back({&control, label.Handle()});
             break;
         }
         case unit1::ControlKind::Image: {
             auto& image = named<controls::TImage>(control.name, {{"Image1", &Image1}});
             image.Create(m_window, control, *this, m_accessibleTexts);
             m_drawn.push_back(&image);
-            drawnWindows.push_back(image.Handle());
+            drawn.push_back({&control, image.Handle()});
             break;
         }
         }
     }
-    for (const auto& [position, window] : tabOrder)
-        m_tabOrder.push_back(window);
-    // Stacking, top first: the fields and buttons in tab order above the
-    // drawn layer, then the drawn controls with the later ones above the
-    // earlier (the picture above the result line it covers).
-    std::vector<HWND> stacking = m_tabOrder;
-    stacking.insert(stacking.end(), drawnWindows.rbegin(), drawnWindows.rend());
+    std::vector<Placed> focusable;
+    for (const auto& [position, control] : tabOrder) {
+        focusable.push_back(control);
+        m_tabOrder.push_back(control.window);
+    }
+    stackInReadingOrder(focusable, std::move(drawn));
+}
+
+// The stacking order, top first, is the order in which a screen reader walks
+// the controls, and the system names a field after the label just before it
+// there. So: the drawn controls above the first field or button (title,
+// instruction) from the top down; then the fields and buttons in tab order,
+// each field after its caption (the label that reads as the field's name);
+// then the other drawn controls, the later ones above the earlier (the
+// picture above the result line it covers). The drawn controls paint the
+// same scene whatever their order; a field or button stays above every
+// drawn control that could overlap it (a caption lies beside its field).
+void TForm1::stackInReadingOrder(const std::vector<Placed>& focusable, std::vector<Placed> drawn)
+{
+    std::vector<HWND> stacking;
+    const auto take = [&](const auto& matches) {
+        for (auto it = drawn.begin(); it != drawn.end();) {
+            if (matches(*it->definition)) {
+                stacking.push_back(it->window);
+                it = drawn.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    int firstTop = std::numeric_limits<int>::max();
+    for (const Placed& control : focusable)
+        firstTop = std::min(firstTop, control.definition->bounds.top);
+    std::stable_sort(drawn.begin(), drawn.end(), [](const Placed& a, const Placed& b) {
+        return a.definition->bounds.top < b.definition->bounds.top;
+    });
+    take([&](const unit1::ControlDefinition& c) { return c.bounds.top + c.bounds.height <= firstTop; });
+    for (const Placed& control : focusable) {
+        const std::string_view name = control.definition->accessibleName;
+        take([&](const unit1::ControlDefinition& c) {
+            return !name.empty() && c.kind == unit1::ControlKind::Label && c.text == name;
+        });
+        stacking.push_back(control.window);
+    }
+    // The rest in the definition's order (the order of their definitions in
+    // memory), the later ones on top.
+    std::sort(drawn.begin(), drawn.end(), [](const Placed& a, const Placed& b) { return a.definition > b.definition; });
+    for (const Placed& control : drawn)
+        stacking.push_back(control.window);
     HWND above = HWND_TOP;
     for (HWND window : stacking) {
         SetWindowPos(window, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
