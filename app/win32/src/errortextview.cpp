@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "errortextview.h"
 
+#include "accessibleobject.h"
+
 #include "appshell/scopedwin.h"
 
 #include "appcore/errortext.h"
 #include "appcore/utf16.h"
+
+#include <oleacc.h>
 
 #include <algorithm>
 #include <optional>
@@ -48,6 +52,7 @@ private:
     std::vector<Line> m_lines;
     int m_wrappedAt = -1;
     int m_top = 0;  // the first line in sight
+    accessibleobject::ClientObject m_accessible;
 };
 
 View::View(HWND window, std::wstring text, HFONT font) : m_window(window), m_text(std::move(text)), m_font(font)
@@ -275,6 +280,12 @@ LRESULT View::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COPY:
         copy();
         return 0;
+    // For a screen reader: read-only text whose value is the whole text. It
+    // has no name of its own, so the text is not read twice.
+    case WM_GETOBJECT:
+        return m_accessible.Answer(m_window, wParam, lParam, [this] {
+            return accessibleobject::Overrides{ROLE_SYSTEM_TEXT, STATE_SYSTEM_READONLY, std::wstring(), m_text};
+        });
     // As the edit control answers them.
     case EM_GETLINECOUNT:
         return static_cast<LRESULT>(std::max<std::size_t>(1, m_lines.size()));

@@ -15,7 +15,8 @@
 // text, in time that grows with the square of a paragraph's length: minutes
 // for 60 000 characters under Wine. This view sums cached character widths.
 // Answers EM_GETLINECOUNT, EM_LINEINDEX, EM_GETRECT and EM_POSFROMCHAR as
-// the edit control does, for tools that read it.
+// the edit control does, for tools that read it; to a screen reader it is
+// read-only text whose value is the whole text.
 namespace errortextview {
 
 // Creates the view as a child of parent with the control id; text has CR LF

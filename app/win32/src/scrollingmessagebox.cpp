@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "scrollingmessagebox.h"
 
+#include "accessibleobject.h"
 #include "boxplacement.h"
 #include "errortextview.h"
 #include "messagebox.h"
@@ -8,6 +9,8 @@
 #include "appshell/delivermessage.h"
 #include "appshell/dpi.h"
 #include "appshell/scopedwin.h"
+
+#include <oleacc.h>
 
 #include <algorithm>
 
@@ -47,6 +50,7 @@ private:
     ScopedFont m_font;
     UINT m_dpi = dpi::kDefault;
     int m_result = 0;
+    accessibleobject::ClientObject m_accessible;
 };
 
 void registerClass()
@@ -207,6 +211,10 @@ LRESULT ScrollingMessageBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         layOut();
         return 0;
+    // A dialog to a screen reader, as the system's own dialog boxes are.
+    case WM_GETOBJECT:
+        return m_accessible.Answer(m_window, wParam, lParam,
+                                   [] { return accessibleobject::Overrides{ROLE_SYSTEM_DIALOG, 0, {}, {}}; });
     case WM_GETMINMAXINFO: {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize = {dpi::Scale(260, m_dpi), dpi::Scale(160, m_dpi)};
@@ -224,6 +232,8 @@ int ScrollingMessageBox::Run()
     // Modal: the owner takes no input while the box is open.
     const bool ownerWasEnabled = m_owner && !EnableWindow(m_owner, FALSE);
     ShowWindow(m_window, SW_SHOWNORMAL);
+    // What the system says of its own dialog boxes when they open and close.
+    NotifyWinEvent(EVENT_SYSTEM_DIALOGSTART, m_window, OBJID_WINDOW, CHILDID_SELF);
     SetFocus(m_ok);
     // Drawn whole and on the screen at once, before the loop takes the
     // other paints waiting: the owner repaints as it is disabled, and a
@@ -248,6 +258,7 @@ int ScrollingMessageBox::Run()
     // Enabled again before the box goes, so the system activates the owner.
     if (ownerWasEnabled)
         EnableWindow(m_owner, TRUE);
+    NotifyWinEvent(EVENT_SYSTEM_DIALOGEND, m_window, OBJID_WINDOW, CHILDID_SELF);
     ShowWindow(m_window, SW_HIDE);
     return m_result;
 }
