@@ -396,5 +396,9 @@ void TForm1::SetResultCaption(const std::string& caption)
 
 void TForm1::AnnounceResult(const std::string& caption)
 {
+    // Set with the first result rather than at start-up: a reader asks for
+    // it when the live-region event comes.
+    if (!std::exchange(m_resultIsLiveRegion, true))
+        m_accessibleTexts.SetPoliteLiveRegion(Label4.Handle());
     controls::Announce(Label4.Handle(), caption);
 }

@@ -96,6 +96,8 @@ private:
     HWND m_lastFocus = nullptr;
     // Whether the window still gives the instruction as its description.
     bool m_describesInstruction = true;
+    // Whether the result line is a polite live region yet.
+    bool m_resultIsLiveRegion = false;
 };
 
 // The main window, created by the application object at start-up.

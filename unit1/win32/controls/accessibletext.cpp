@@ -3,17 +3,31 @@
 
 #include "unit1/win32/controls/accessibletext.h"
 
+#include "unit1/win32/controls/debugoutput.h"
+
 #include "appcore/utf16.h"
 
 namespace controls {
+
+namespace {
+
+// The UI Automation property LiveSetting and its value Polite
+// (uiautomationclient.h of newer SDKs; MinGW has neither).
+constexpr MSAAPROPID kLiveSettingProperty = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr long kLiveSettingPolite = 1;
+
+}  // namespace
 
 IAccPropServices* AccessibleTexts::services()
 {
     if (!m_started) {
         m_started = true;
         if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                    reinterpret_cast<void**>(m_services.put()))))
+                                    reinterpret_cast<void**>(m_services.put())))) {
+            DebugLine(L"pytagoras: the system has no accessibility annotation service (IAccPropServices): "
+                      L"no names, descriptions, roles or live setting given to controls\n");
             return nullptr;
+        }
     }
     return m_services.get();
 }
@@ -44,6 +58,20 @@ void AccessibleTexts::ClearDescription(HWND control)
         return;
     MSAAPROPID description = PROPID_ACC_DESCRIPTION;
     annotations->ClearHwndProps(control, OBJID_CLIENT, CHILDID_SELF, &description, 1);
+}
+
+void AccessibleTexts::SetPoliteLiveRegion(HWND control)
+{
+    IAccPropServices* const annotations = services();
+    if (!annotations)
+        return;
+    VARIANT polite;
+    VariantInit(&polite);
+    polite.vt = VT_I4;
+    polite.lVal = kLiveSettingPolite;
+    if (FAILED(annotations->SetHwndProp(control, OBJID_CLIENT, CHILDID_SELF, kLiveSettingProperty, polite)))
+        DebugLine(L"pytagoras: the annotation service did not take the result's live setting; "
+                  L"the result is announced by its events alone\n");
 }
 
 }  // namespace controls

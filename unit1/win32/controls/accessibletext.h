@@ -16,7 +16,8 @@ namespace controls {
 // linked to the field; the picture has no text), through the system's
 // annotation service. One service object serves the whole window: starting
 // one for each control cost the start-up a few milliseconds each under Wine.
-// Quietly does nothing where the system has no annotation service.
+// Does nothing where the system has no annotation service, and says so once
+// in the debug output.
 class AccessibleTexts {
 public:
     // Empty texts and a zero role are left as the control has them.
@@ -24,6 +25,11 @@ public:
     // Takes back the description given above: the control's own (none) is
     // read again.
     void ClearDescription(HWND control);
+    // Makes the control a polite live region for UI Automation (its
+    // LiveSetting), so that a reader such as Narrator speaks the control's
+    // new text when the control raises EVENT_OBJECT_LIVEREGIONCHANGED,
+    // after what it is saying.
+    void SetPoliteLiveRegion(HWND control);
 
 private:
     // The service, started on first use; null where there is none.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "unit1/win32/controls/announcer.h"
 
+#include "unit1/win32/controls/debugoutput.h"
+
 #include "appshell/scopedwin.h"
 #include "appshell/windyncalls.h"
 
@@ -8,6 +10,8 @@
 
 #include <oleauto.h>
 #include <uiautomationcore.h>  // uiautomationcoreapi.h does not compile as C++ in MinGW
+
+#include <utility>
 
 namespace controls {
 
@@ -47,6 +51,11 @@ void Announce(HWND control, std::string_view text)
             calls.UiaRaiseNotificationEvent(provider.get(), kNotificationKindActionCompleted,
                                             kNotificationProcessingImportantMostRecent, display.get(), activity.get());
         }
+    } else {
+        static bool said = false;
+        if (!std::exchange(said, true))
+            DebugLine(L"pytagoras: the system has no UI Automation notification (UiaRaiseNotificationEvent); "
+                      L"results are announced by the live-region and name-change events alone\n");
     }
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, control, OBJID_CLIENT, CHILDID_SELF);
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
