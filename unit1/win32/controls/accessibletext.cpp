@@ -24,8 +24,8 @@ IAccPropServices* AccessibleTexts::services()
         m_started = true;
         if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                                     reinterpret_cast<void**>(m_services.put())))) {
-            DebugLine(L"pytagoras: the system has no accessibility annotation service (IAccPropServices): "
-                      L"no names, descriptions, roles or live setting given to controls\n");
+            DebugLine("pytagoras: the system has no accessibility annotation service (IAccPropServices): "
+                      "no names, descriptions, roles or live setting given to controls\n");
             return nullptr;
         }
     }
@@ -70,8 +70,8 @@ void AccessibleTexts::SetPoliteLiveRegion(HWND control)
     polite.vt = VT_I4;
     polite.lVal = kLiveSettingPolite;
     if (FAILED(annotations->SetHwndProp(control, OBJID_CLIENT, CHILDID_SELF, kLiveSettingProperty, polite)))
-        DebugLine(L"pytagoras: the annotation service did not take the result's live setting; "
-                  L"the result is announced by its events alone\n");
+        DebugLine("pytagoras: the annotation service did not take the result's live setting; "
+                  "the result is announced by its events alone\n");
 }
 
 }  // namespace controls

@@ -54,8 +54,8 @@ void Announce(HWND control, std::string_view text)
     } else {
         static bool said = false;
         if (!std::exchange(said, true))
-            DebugLine(L"pytagoras: the system has no UI Automation notification (UiaRaiseNotificationEvent); "
-                      L"results are announced by the live-region and name-change events alone\n");
+            DebugLine("pytagoras: the system has no UI Automation notification (UiaRaiseNotificationEvent); "
+                      "results are announced by the live-region and name-change events alone\n");
     }
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, control, OBJID_CLIENT, CHILDID_SELF);
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
