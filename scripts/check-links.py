@@ -37,8 +37,11 @@ def anchor(heading):
     return text.replace(" ", "-")
 
 
-def anchors(path, cache={}):
-    if path not in cache:
+ANCHORS = {}  # by file, each file's headings read once
+
+
+def anchors(path):
+    if path not in ANCHORS:
         seen = {}
         found = set()
         for _, line in prose_lines(path):
@@ -49,8 +52,8 @@ def anchors(path, cache={}):
             count = seen.get(base, 0)
             seen[base] = count + 1
             found.add(base if count == 0 else f"{base}-{count}")
-        cache[path] = found
-    return cache[path]
+        ANCHORS[path] = found
+    return ANCHORS[path]
 
 
 def check(path):
