@@ -115,12 +115,28 @@ function press(module, handler, button) {
   fields.forEach((field, index) => {
     if (outcome & (EDIT1_CLEARED << index)) field.value = '';
   });
-  if (outcome & RESULT_WRITTEN) {
-    // A new text node each time: the live region changes, and a screen
-    // reader reads the line, also when the text is the one it showed.
-    resultLine.replaceChildren(readText(module, module._pytagoras_caption()));
-  }
+  if (outcome & RESULT_WRITTEN) showResult(readText(module, module._pytagoras_caption()));
   if (outcome & FAILED) showError(readText(module, module._pytagoras_error_text()), button);
+}
+
+// The result line is a live region, and each result is read, also one
+// whose text is the one shown. Two steps, a frame apart, so that the browser
+// reports them apart: a no-break space added to the line (a change a screen
+// reader announces as nothing), then the result as a new paragraph. Orca
+// drops an inserted text that repeats the last one it was told of, and
+// Chromium reports a paragraph replaced by one of the same text as that
+// text inserted again; the blank between them makes it new.
+let resultFrame = 0;
+function showResult(text) {
+  cancelAnimationFrame(resultFrame);
+  resultLine.append('\u00a0');
+  resultFrame = requestAnimationFrame(() => {
+    resultFrame = requestAnimationFrame(() => {
+      const paragraph = document.createElement('p');
+      paragraph.textContent = text;
+      resultLine.replaceChildren(paragraph);
+    });
+  });
 }
 
 // A module that cannot start (a saved copy without pytagoras-wasm.js beside
@@ -158,20 +174,38 @@ function showError(text, button) {
   } else {
     errorText.textContent = message;
   }
-  errorBox.showModal();
+  // Opened beside the window first, and the window made inert only once the
+  // browser has told assistive technology that the focus is in the box: a
+  // screen reader then reads the box as the focus enters it, its title and
+  // whole message, then the focused button. (Made modal at once, the window
+  // leaves Firefox's accessibility tree before the focus moves, and Orca
+  // moves into the box without a word but the button's.)
+  errorBox.show();
   // Only the message scrolls, from its start; the keyboard reaches it when
   // it is longer than the box.
   errorText.scrollTop = 0;
   if (errorText.scrollHeight > errorText.clientHeight) errorText.tabIndex = 0;
   else errorText.removeAttribute('tabindex');
   document.getElementById('ErrorBox-ok').focus({ preventScroll: true });
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    if (errorBox.open) setBehindErrorBoxInert(true);
+  }));
+}
+// Everything but the box, as a modal box makes it: no clicks, no focus, out
+// of the accessibility tree.
+function setBehindErrorBoxInert(inert) {
+  for (const element of document.body.children) if (element !== errorBox) element.inert = inert;
+}
+function closeError() {
+  errorBox.close();
+  setBehindErrorBoxInert(false);
 }
 document.getElementById('ErrorBox-ok').addEventListener('click', () => {
-  errorBox.close();
+  closeError();
   focusBeforeError?.focus();
 });
 function restart() {
-  errorBox.close();
+  closeError();
   location.reload();
 }
 document.getElementById('ErrorBox-cancel').addEventListener('click', restart);
@@ -180,9 +214,11 @@ document.getElementById('ErrorBox-cancel').addEventListener('click', restart);
 errorBox.addEventListener('mousedown', (event) => {
   if (!event.target.closest('button')) event.preventDefault();
 });
-errorBox.addEventListener('cancel', (event) => {
-  event.preventDefault();
-  restart();
+errorBox.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && noModifier(event)) {
+    event.preventDefault();
+    restart();
+  }
 });
 
 // A click on a caption, the picture or the window's ground leaves the focus
