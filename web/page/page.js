@@ -120,23 +120,28 @@ function press(module, handler, button) {
 }
 
 // The result line is a live region, and each result is read, also one
-// whose text is the one shown. Two steps, a frame apart, so that the browser
-// reports them apart: a no-break space added to the line (a change a screen
-// reader announces as nothing), then the result as a new paragraph. Orca
-// drops an inserted text that repeats the last one it was told of, and
-// Chromium reports a paragraph replaced by one of the same text as that
-// text inserted again; the blank between them makes it new.
+// whose text is the one shown: Orca drops an inserted text that repeats the
+// last one it was told of, and Chromium ignores a text node replaced by one
+// of the same text. So a repeated result first changes a hidden live region
+// of blanks (#ResultRepeat: one no-break space or two, which a screen reader
+// announces as nothing, and which stays, so that a reader that is behind
+// still finds it), and comes two frames later as a new paragraph, reported
+// apart.
+const resultRepeat = document.getElementById('ResultRepeat');
 let resultFrame = 0;
 function showResult(text) {
   cancelAnimationFrame(resultFrame);
-  resultLine.append('\u00a0');
-  resultFrame = requestAnimationFrame(() => {
-    resultFrame = requestAnimationFrame(() => {
-      const paragraph = document.createElement('p');
-      paragraph.textContent = text;
-      resultLine.replaceChildren(paragraph);
-    });
-  });
+  const write = () => {
+    const paragraph = document.createElement('p');
+    paragraph.textContent = text;
+    resultLine.replaceChildren(paragraph);
+  };
+  if (resultLine.textContent !== text) {
+    write();
+    return;
+  }
+  resultRepeat.textContent = resultRepeat.textContent === '\u00a0' ? '\u00a0\u00a0' : '\u00a0';
+  resultFrame = requestAnimationFrame(() => { resultFrame = requestAnimationFrame(write); });
 }
 
 // A module that cannot start (a saved copy without pytagoras-wasm.js beside
@@ -151,6 +156,7 @@ function showModuleMissing(error) {
 moduleReady.catch(showModuleMissing);
 
 function click(button) {
+  if (errorBox.open) return;
   moduleReady.then((module) => press(module, button.dataset.click, button), showModuleMissing);
 }
 
@@ -174,27 +180,30 @@ function showError(text, button) {
   } else {
     errorText.textContent = message;
   }
-  // Opened beside the window first, and the window made inert only once the
-  // browser has told assistive technology that the focus is in the box: a
-  // screen reader then reads the box as the focus enters it, its title and
-  // whole message, then the focused button. (Made modal at once, the window
-  // leaves Firefox's accessibility tree before the focus moves, and Orca
-  // moves into the box without a word but the button's.)
+  // Opened as a box beside the window, whose controls all become inert but
+  // the button pressed: screen readers then read the box as the focus enters
+  // it from that button, its title and whole message, then the focused
+  // button. (Opened modal, the button leaves Firefox's accessibility tree
+  // with the window before the focus moves, and Orca moves into the box
+  // without a word but the button's.) The button pressed takes no clicks and
+  // no focus while the box is open, and Tab goes round the box.
   errorBox.show();
+  setBehindErrorBoxInert(true);
   // Only the message scrolls, from its start; the keyboard reaches it when
   // it is longer than the box.
   errorText.scrollTop = 0;
   if (errorText.scrollHeight > errorText.clientHeight) errorText.tabIndex = 0;
   else errorText.removeAttribute('tabindex');
   document.getElementById('ErrorBox-ok').focus({ preventScroll: true });
-  requestAnimationFrame(() => requestAnimationFrame(() => {
-    if (errorBox.open) setBehindErrorBoxInert(true);
-  }));
 }
-// Everything but the box, as a modal box makes it: no clicks, no focus, out
-// of the accessibility tree.
-function setBehindErrorBoxInert(inert) {
-  for (const element of document.body.children) if (element !== errorBox) element.inert = inert;
+// Everything outside the box, as a modal box makes it (no clicks, no focus,
+// out of the accessibility tree), but the button pressed and what holds it.
+function setBehindErrorBoxInert(inert, root = document.body) {
+  for (const element of root.children) {
+    if (element === errorBox || element === focusBeforeError) continue;
+    if (element.contains(focusBeforeError)) setBehindErrorBoxInert(inert, element);
+    else element.inert = inert;
+  }
 }
 function closeError() {
   errorBox.close();
@@ -218,13 +227,20 @@ errorBox.addEventListener('keydown', (event) => {
   if (event.key === 'Escape' && noModifier(event)) {
     event.preventDefault();
     restart();
+  } else if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    const stops = [...errorBox.querySelectorAll('button, [tabindex="0"]')];
+    const edge = event.shiftKey ? stops[0] : stops[stops.length - 1];
+    if (event.target === edge) {
+      event.preventDefault();
+      (event.shiftKey ? stops[stops.length - 1] : stops[0]).focus();
+    }
   }
 });
 
 // A click on a caption, the picture or the window's ground leaves the focus
 // where it is, as in the desktop window.
 form.addEventListener('mousedown', (event) => {
-  if (!event.target.closest('input, button')) event.preventDefault();
+  if (!event.target.closest('input, button') || errorBox.open) event.preventDefault();
 });
 
 // Keys. Enter presses a focused button when it is released, and only if its
