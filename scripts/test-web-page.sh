@@ -9,7 +9,8 @@
 # the manifest's installability, the page without a network, new releases,
 # the strict policy and the page opened from disk; zoom, text spacing, the
 # reading order, axe-core's checks and the user's colours. Screenshots of the page go
-# to build/web-page/shots/ENGINE.
+# to build/web-page/shots/ENGINE. Then the page heard with the Orca screen
+# reader in Firefox ESR and Chromium (scripts/test-screen-reader-web.sh).
 #   scripts/test-web-page.sh [ENGINE...]   (default: chromium firefox webkit)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,3 +33,12 @@ for engine in "${engines[@]}"; do
   PYTAGORAS_BROWSER=$engine PYTAGORAS_WEB_PAGE_DIR=build/web-page/web PYTAGORAS_WEB_SHOTS=build/web-page/shots \
     "${run[@]}"
 done
+# The screen reader's test for the browsers among the engines.
+heard=()
+for engine in "${engines[@]}"; do
+  case $engine in chromium | firefox) heard+=("$engine") ;; esac
+done
+if [ ${#heard[@]} -gt 0 ]; then
+  echo "== the page heard with Orca in ${heard[*]}"
+  scripts/test-screen-reader-web.sh "${heard[@]}"
+fi

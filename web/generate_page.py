@@ -103,13 +103,17 @@ def label_for(control, controls):
     return None
 
 
-def edit_html(control, controls, first, paint):
+def edit_html(control, controls, first, instruction, paint):
     left, top, width, _ = control["bounds"]
     labelled_by = label_for(control, controls)
     return "<input%s>" % attributes([
         ("id", control["name"]), ("class", "edit"), ("type", "text"),
         ("aria-labelledby", labelled_by),
         ("aria-label", None if labelled_by else control["accessibleName"] or None),
+        # Screen readers speak a landmark's description nowhere, a focused
+        # field's as it is entered: the instruction is heard as the page
+        # opens (the focus starts there) and whenever a solution begins anew.
+        ("aria-describedby", " ".join(c["name"] for c in instruction) if first and instruction else None),
         ("autocomplete", "off"), ("autocapitalize", "off"), ("spellcheck", "false"),
         ("autofocus", "" if first else None),
         ("style", style([("left", "%dpx" % left), ("top", "%dpx" % top), ("width", "%dpx" % width),
@@ -163,6 +167,7 @@ def form_html(definition, resources, result_line):
     # Of the lines above the fields the largest is the window's title, the
     # others are its instruction.
     title = max(above, key=lambda c: c["fontHeight"]) if above else None
+    instruction = [c for c in above if c is not title]
     elements = []
     for control in above + middle + below:
         kind, name = control["kind"], control["name"]
@@ -172,7 +177,7 @@ def form_html(definition, resources, result_line):
         elif kind == "Image":
             elements.append(image_html(control, resources, paint[name]))
         elif kind == "Edit":
-            elements.append(edit_html(control, controls, stops and control is stops[0], paint[name]))
+            elements.append(edit_html(control, controls, stops and control is stops[0], instruction, paint[name]))
         else:
             elements.append(button_html(control, paint[name]))
     return "\n".join(elements)

@@ -29,7 +29,7 @@ const button = (page, name) => shown(page, aria('button', name));
 // The error box once open with its message, and drawn.
 async function errorBox(page) {
   await errorBoxShown(page);
-  return shown(page, '::-p-aria([role="alertdialog"])');
+  return shown(page, '::-p-aria([role="dialog"])');
 }
 // Clicks the named button and waits until its press has run and is drawn.
 const pressButton = async (page, name) => {
@@ -184,7 +184,7 @@ describe('the error box', () => {
       }, engine), boxText(message));
       // The box by its role and name in the engine's accessibility tree; its
       // description only where the driver reads the tree (Chromium's CDP).
-      await shown(page, aria('alertdialog', 'pytagoras'));
+      await shown(page, aria('dialog', 'pytagoras'));
       if (engine === 'chromium') {
         const node = await page.accessibility.snapshot({ root: box, interestingOnly: false });
         assert.equal(node.description, boxText(message).replace(/\n+/g, ' '));
@@ -235,7 +235,7 @@ describe('the error box', () => {
     // it made has run, before the box is checked.
     await press(page, () => page.keyboard.press('Enter'), 'keyup');
     await errorBoxClosed(page);
-    assert.equal(await page.$eval('[role="alertdialog"]', (element) => element.open), false);
+    assert.equal(await page.$eval('dialog', (element) => element.open), false);
     assert.equal(await focused(page), 'Prepočítať');
     await solve(page, ['3', '4', '0']);
     assert.equal(await statusText(page), 'Prepona je dlhá: 5,00');
@@ -258,7 +258,7 @@ describe('the error box', () => {
       }
       assert.equal(await statusText(page), 'Výsledok');
       assert.equal(await focused(page), '1. Odvesna');
-      assert.equal(await page.$eval('[role="alertdialog"]', (element) => element.open), false);
+      assert.equal(await page.$eval('dialog', (element) => element.open), false);
       await page.close();
     });
   }

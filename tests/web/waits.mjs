@@ -80,7 +80,7 @@ export async function noticeShown(page, id) {
 // then drawn.
 export async function errorBoxShown(page) {
   await waitUntil(page, 'the error box open with its message and the focus in it', () => {
-    const box = document.querySelector('dialog[role="alertdialog"]');
+    const box = document.querySelector('dialog');
     if (!box?.open) return false;
     const rect = box.getBoundingClientRect();
     const message = document.getElementById(box.getAttribute('aria-describedby'));
@@ -91,7 +91,7 @@ export async function errorBoxShown(page) {
 
 // The error box closed again, and drawn so.
 export async function errorBoxClosed(page) {
-  await waitUntil(page, 'the error box closed', () => !document.querySelector('dialog[role="alertdialog"]').open);
+  await waitUntil(page, 'the error box closed', () => !document.querySelector('dialog').open);
   await painted(page);
 }
 

@@ -115,12 +115,33 @@ function press(module, handler, button) {
   fields.forEach((field, index) => {
     if (outcome & (EDIT1_CLEARED << index)) field.value = '';
   });
-  if (outcome & RESULT_WRITTEN) {
-    // A new text node each time: the live region changes, and a screen
-    // reader reads the line, also when the text is the one it showed.
-    resultLine.replaceChildren(readText(module, module._pytagoras_caption()));
-  }
+  if (outcome & RESULT_WRITTEN) showResult(readText(module, module._pytagoras_caption()));
   if (outcome & FAILED) showError(readText(module, module._pytagoras_error_text()), button);
+}
+
+// The result line is a live region, and each result is read, also one
+// whose text is the one shown: Orca drops an inserted text that repeats the
+// last one it was told of, and Chromium ignores a text node replaced by one
+// of the same text. So a repeated result first changes a hidden live region
+// of blanks (#ResultRepeat: one no-break space or two, which a screen reader
+// announces as nothing, and which stays, so that a reader that is behind
+// still finds it), and comes two frames later as a new paragraph, reported
+// apart.
+const resultRepeat = document.getElementById('ResultRepeat');
+let resultFrame = 0;
+function showResult(text) {
+  cancelAnimationFrame(resultFrame);
+  const write = () => {
+    const paragraph = document.createElement('p');
+    paragraph.textContent = text;
+    resultLine.replaceChildren(paragraph);
+  };
+  if (resultLine.textContent !== text) {
+    write();
+    return;
+  }
+  resultRepeat.textContent = resultRepeat.textContent === '\u00a0' ? '\u00a0\u00a0' : '\u00a0';
+  resultFrame = requestAnimationFrame(() => { resultFrame = requestAnimationFrame(write); });
 }
 
 // A module that cannot start (a saved copy without pytagoras-wasm.js beside
@@ -135,6 +156,7 @@ function showModuleMissing(error) {
 moduleReady.catch(showModuleMissing);
 
 function click(button) {
+  if (errorBox.open) return;
   moduleReady.then((module) => press(module, button.dataset.click, button), showModuleMissing);
 }
 
@@ -158,7 +180,15 @@ function showError(text, button) {
   } else {
     errorText.textContent = message;
   }
-  errorBox.showModal();
+  // Opened as a box beside the window, whose controls all become inert but
+  // the button pressed: screen readers then read the box as the focus enters
+  // it from that button, its title and whole message, then the focused
+  // button. (Opened modal, the button leaves Firefox's accessibility tree
+  // with the window before the focus moves, and Orca moves into the box
+  // without a word but the button's.) The button pressed takes no clicks and
+  // no focus while the box is open, and Tab goes round the box.
+  errorBox.show();
+  setBehindErrorBoxInert(true);
   // Only the message scrolls, from its start; the keyboard reaches it when
   // it is longer than the box.
   errorText.scrollTop = 0;
@@ -166,12 +196,25 @@ function showError(text, button) {
   else errorText.removeAttribute('tabindex');
   document.getElementById('ErrorBox-ok').focus({ preventScroll: true });
 }
-document.getElementById('ErrorBox-ok').addEventListener('click', () => {
+// Everything outside the box, as a modal box makes it (no clicks, no focus,
+// out of the accessibility tree), but the button pressed and what holds it.
+function setBehindErrorBoxInert(inert, root = document.body) {
+  for (const element of root.children) {
+    if (element === errorBox || element === focusBeforeError) continue;
+    if (element.contains(focusBeforeError)) setBehindErrorBoxInert(inert, element);
+    else element.inert = inert;
+  }
+}
+function closeError() {
   errorBox.close();
+  setBehindErrorBoxInert(false);
+}
+document.getElementById('ErrorBox-ok').addEventListener('click', () => {
+  closeError();
   focusBeforeError?.focus();
 });
 function restart() {
-  errorBox.close();
+  closeError();
   location.reload();
 }
 document.getElementById('ErrorBox-cancel').addEventListener('click', restart);
@@ -180,15 +223,24 @@ document.getElementById('ErrorBox-cancel').addEventListener('click', restart);
 errorBox.addEventListener('mousedown', (event) => {
   if (!event.target.closest('button')) event.preventDefault();
 });
-errorBox.addEventListener('cancel', (event) => {
-  event.preventDefault();
-  restart();
+errorBox.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape' && noModifier(event)) {
+    event.preventDefault();
+    restart();
+  } else if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    const stops = [...errorBox.querySelectorAll('button, [tabindex="0"]')];
+    const edge = event.shiftKey ? stops[0] : stops[stops.length - 1];
+    if (event.target === edge) {
+      event.preventDefault();
+      (event.shiftKey ? stops[stops.length - 1] : stops[0]).focus();
+    }
+  }
 });
 
 // A click on a caption, the picture or the window's ground leaves the focus
 // where it is, as in the desktop window.
 form.addEventListener('mousedown', (event) => {
-  if (!event.target.closest('input, button')) event.preventDefault();
+  if (!event.target.closest('input, button') || errorBox.open) event.preventDefault();
 });
 
 // Keys. Enter presses a focused button when it is released, and only if its
