@@ -49,6 +49,9 @@ set(CPACK_PYTAGORAS_WIXL "${PYTAGORAS_WIXL}")
 set(CPACK_PYTAGORAS_MSIBUILD "${PYTAGORAS_MSIBUILD}")
 set(CPACK_PYTAGORAS_MSIDUMP "${PYTAGORAS_MSIDUMP}")
 set(CPACK_PYTAGORAS_ICON "${CMAKE_BINARY_DIR}/resources/mainicon.ico")
+# The time that stripping writes into the program's header, and the MSI's
+# times: SOURCE_DATE_EPOCH, set for cpack by PackageProjectConfig.cmake.
 set(CPACK_PYTAGORAS_SOURCE_DATE_EPOCH ${PYTAGORAS_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageProjectConfig.cmake)
 
 include(CPack)
