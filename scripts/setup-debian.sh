@@ -22,6 +22,7 @@ packages=(
   wixl msitools
   emscripten nodejs
   firefox-esr webkit2gtk-driver
+  reuse codespell
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
 
