@@ -17,6 +17,13 @@
 #     replaces it;
 #   - the uninstaller while the program runs: the program is closed, Retry
 #     uninstalls, and nothing is left; then a silent install and uninstall;
+#   - for the current user (/CurrentUser /S): the user's folder, Start menu
+#     and HKCU entry; the program starts; while it runs nothing changes (exit
+#     code 2); the same version repairs;
+#   - beside it the installation for all users (/AllUsers /S): both start,
+#     each uninstaller removes its own and leaves the other whole;
+#   - the wizard on a fresh install asks for whom: "only for me" gives the
+#     current user's installation; its uninstaller leaves nothing;
 #   - unpacks the .zip into an empty folder: one file, pytagoras.exe, which
 #     imports only Windows' own DLLs, starts there alone and ends with exit
 #     code 0 when its window is closed.
@@ -343,6 +350,19 @@ check_user_installed "for the current user"
   fail "the installation for the current user touched the one for all users: $(leftovers | tr '\n' ';')"
 user_whole=$(user_installation)
 run_and_close "the current user's program" "$user_shortcut" "$user_dir\\pytagoras.exe"
+
+echo "== for the current user: while the program runs nothing changes; the same version repairs"
+start_program "the current user's program" "$user_shortcut" "$user_dir\\pytagoras.exe"
+status=0
+wine "$installer_win" /CurrentUser /S || status=$?
+[ "$status" -eq 2 ] || fail "/CurrentUser /S ended with $status while the program ran, expected 2"
+[ "$(user_installation)" = "$user_whole" ] || fail "/CurrentUser /S changed the installation while the program ran"
+program_runs || fail "the current user's program no longer runs"
+close_program "the current user's program"
+rm "$(unix_path "$user_shortcut")"
+wine "$installer_win" /CurrentUser /S || fail "the repairing installer for the current user ended with $?"
+[ "$(user_installation)" = "$user_whole" ] || fail "the repair left another installation for the current user"
+echo "while the program ran: exit code 2, nothing changed; repaired: the shortcut is back"
 
 echo "== side by side: for all users too; each uninstaller removes only its own"
 wine "$installer_win" /AllUsers /S || fail "the silent installer for all users ended with $?"
