@@ -19,6 +19,7 @@ packages=(
   git lintian man-db scdoc qt6-translations-l10n
   g++-aarch64-linux-gnu qemu-user libc6:arm64
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis unzip
+  wixl msitools
   emscripten nodejs
   firefox-esr webkit2gtk-driver
   reuse codespell

@@ -4,7 +4,8 @@
 # then driven under Wine on a private X server by a test program of ours
 # (tests/win32): the locales, the error box, the exit codes, the layout at
 # 96 and 192 DPI; then the installer and the .zip as a user meets them
-# (scripts/test-windows-installer.sh). One Wine server is kept for the whole
+# (scripts/test-windows-installer.sh) and the MSI as an administrator
+# deploys it (scripts/test-windows-msi.sh). One Wine server is kept for the whole
 # stage.
 #   scripts/test-windows-gui.sh
 # scripts/setup-debian.sh installs MinGW-w64, Wine and Xvfb.
@@ -28,4 +29,5 @@ XVFB_SCREEN=2560x1600x24 scripts/with-x-server.sh \
   scripts/with-wine.sh bash -c '
     set -e
     ctest --test-dir "$1" --output-on-failure -L wine
-    scripts/test-windows-installer.sh "$1"' stage "$dir"
+    scripts/test-windows-installer.sh "$1"
+    scripts/test-windows-msi.sh "$1"' stage "$dir"

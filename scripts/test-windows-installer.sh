@@ -17,6 +17,13 @@
 #     replaces it;
 #   - the uninstaller while the program runs: the program is closed, Retry
 #     uninstalls, and nothing is left; then a silent install and uninstall;
+#   - for the current user (/CurrentUser /S): the user's folder, Start menu
+#     and HKCU entry; the program starts; while it runs nothing changes (exit
+#     code 2); the same version repairs;
+#   - beside it the installation for all users (/AllUsers /S): both start,
+#     each uninstaller removes its own and leaves the other whole;
+#   - the wizard on a fresh install asks for whom: "only for me" gives the
+#     current user's installation; its uninstaller leaves nothing;
 #   - unpacks the .zip into an empty folder: one file, pytagoras.exe, which
 #     imports only Windows' own DLLs, starts there alone and ends with exit
 #     code 0 when its window is closed.
@@ -35,98 +42,9 @@ uninstall_item="Odinštalovať $caption"
 uninstall_shortcut="$start_menu_folder\\$uninstall_item.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pytagoras'
 vendor_key='HKLM\Software\Pytagoras developers'
+user_uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pytagoras'
 
-# The wizard is Slovak whatever the system's language; Windows' own buttons in
-# its boxes are Slovak on a Slovak system.
-export LANG=sk_SK.UTF-8 LC_ALL=sk_SK.UTF-8  # (the build tools below read messages in C)
-source scripts/wine-env.sh
-prepare_wine_prefix
-# A shortcut that an installer makes would otherwise also become a menu entry
-# of the Linux desktop, outside the prefix, which the uninstaller never removes.
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-[ -n "${DISPLAY:-}" ] || { echo "no X server: run this under scripts/with-x-server.sh" >&2; exit 2; }
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# A failed step may leave the program or an installer open: they end with
-# the test.
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
-unix_path() { # WINDOWS_PATH
-  winepath -u "$1" 2>/dev/null | tr -d '\r'
-}
-registry_has() { # KEY: the key exists in the registry's 64-bit view
-  wine reg query "$1" /reg:64 >/dev/null 2>&1
-}
-registry_value() { # KEY VALUE
-  wine reg query "$1" /v "$2" /reg:64 2>/dev/null | tr -d '\r' |
-    awk -v name="$2" '$1 == name { sub(/^[ \t]*[^ \t]+[ \t]+[^ \t]+[ \t]+/, ""); print }'
-}
-# Live processes of this Wine prefix whose command line matches PATTERN.
-wine_processes() { # PATTERN
-  local environ
-  for environ in $(grep -lzxs -- "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ); do
-    grep -qas -- "$1" "${environ%/environ}/cmdline" && echo "${environ//[!0-9]/}"
-  done
-  return 0
-}
-# Starts a Windows program, or a shortcut to one, through `wine start /wait`,
-# waits for its window and checks that the window belongs to the expected
-# .exe. Leaves it running: program_pid, program_window, program_starter.
-start_program() { # WHAT TARGET EXPECTED_EXE [WORKING_FOLDER]
-  local what=$1 target=$2 expected=$3 folder=${4:-.} window= command_line status=0
-  (cd "$folder" && exec wine start /wait "$target") &
-  program_starter=$!
-  local deadline=$((SECONDS + 60))
-  while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
-    window=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | head -n 1) || true
-    if [ -z "$window" ]; then
-      [[ $target == *.lnk ]] || kill -0 "$program_starter" 2>/dev/null || break
-      sleep 0.2
-    fi
-  done
-  if [ -z "$window" ]; then
-    kill "$program_starter" 2>/dev/null || true
-    wait "$program_starter" || status=$?
-    fail "$what: no window \"$caption\" appeared (wine start ended with $status)"
-  fi
-  # Wine names the Windows program's path as the process's first argument.
-  program_pid=$(xdotool getwindowpid "$window")
-  program_window=$window
-  command_line=$(tr '\0' '\n' <"/proc/$program_pid/cmdline" | head -n 1)
-  [ "${command_line,,}" = "${expected,,}" ] || fail "$what: the window belongs to $command_line, not $expected"
-  echo "$what: $command_line shows its window: $(xdotool getwindowgeometry "$window" | tail -n +2 | tr -s ' \n' ' ')"
-}
-program_runs() {
-  [ -d "/proc/$program_pid" ] && ! grep -q '^State:.*zombie' "/proc/$program_pid/status" 2>/dev/null
-}
-# Closes the started program's window as a user does and waits for the
-# program to end; program_status: the exit code `start /wait` passed on (for
-# a shortcut it returns at once and the exit code is not to be had).
-close_program() { # WHAT
-  xdotool windowactivate --sync "$program_window" key --clearmodifiers alt+F4
-  local deadline=$((SECONDS + 30))
-  while program_runs && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
-  [ $SECONDS -lt $deadline ] || fail "$1: still running 30 s after its window was closed"
-  program_status=0
-  wait "$program_starter" || program_status=$?
-}
-run_and_close() { # WHAT TARGET EXPECTED_EXE [WORKING_FOLDER]
-  start_program "$@"
-  close_program "$1"
-  if [[ $2 == *.lnk ]]; then
-    echo "$1: closed"
-  else
-    [ "$program_status" -eq 0 ] || fail "$1: exit code $program_status after closing the window"
-    echo "$1: closed, exit code 0"
-  fi
-}
-
-dialog_tool="$build_dir/tests/win32/win32_dialog_tool.exe"
-dialog() { # texts TEXT | press TEXT ID | run EXE ARGUMENTS | windows | screenshot FILE [TEXT]
-  wine "$dialog_tool" "$@" | tr -d '\r'
-}
+source scripts/wine-package-test.sh
 # The uninstaller copies itself to the temporary folder, starts the copy and
 # returns at once; the copy does the work. (wineserver -w cannot tell when it
 # ends: it waits for a server that a kept-running one never ends.)
@@ -140,6 +58,13 @@ leftovers() {
   [ -e "$start_menu_entry" ] && echo "the Start-menu folder $start_menu_folder"
   registry_has "$uninstall_key" && echo "the registry key $uninstall_key"
   registry_has "$vendor_key" && echo "the registry key $vendor_key"
+  user_leftovers
+}
+user_leftovers() {
+  [ -e "$(unix_path "$user_dir")" ] && echo "the folder $user_dir"
+  $programs_existed || { [ -e "$programs_folder" ] && echo "the folder ${user_dir%\\*}, which the installer made"; }
+  [ -e "$(unix_path "$user_menu_folder")" ] && echo "the Start-menu folder $user_menu_folder"
+  registry_has "$user_uninstall_key" && echo "the registry key $user_uninstall_key"
   return 0
 }
 check_nothing_left() {
@@ -182,18 +107,30 @@ echo "archive: $archive ($(stat -c %s "$archive") bytes)"
 LC_ALL=C x86_64-w64-mingw32-objdump -f "$installer" | grep -q 'file format pei-x86-64' ||
   fail "the installer is no 64-bit Windows program"
 
+# The current user's installation: in their local application data, their
+# Start menu and HKCU.
+user_dir="$(wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')\\Programs\\$caption"
+user_menu_folder="$(wine cmd /c echo %APPDATA% | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs\\$caption"
+user_shortcut="$user_menu_folder\\$caption.lnk"
+
 # A run that failed half-way may have left an installation or parts of one;
 # start from none, so that what is found afterwards is this run's doing.
-if registry_has "$uninstall_key"; then
-  echo "removing an earlier installation first"
-  wine "$(registry_value "$uninstall_key" UninstallString | tr -d '"')" /S
-  deadline=$((SECONDS + 60))
-  while registry_has "$uninstall_key" && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
-fi
-for key in "$uninstall_key" "$vendor_key"; do
+for key in "$uninstall_key" "$user_uninstall_key"; do
+  if registry_has "$key"; then
+    echo "removing an earlier installation first ($key)"
+    wine "$(registry_value "$key" UninstallString | tr -d '"')" /S
+    deadline=$((SECONDS + 60))
+    while registry_has "$key" && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+  fi
+done
+for key in "$uninstall_key" "$vendor_key" "$user_uninstall_key"; do
   registry_has "$key" && wine reg delete "$key" /f /reg:64 >/dev/null
 done
-rm -rf "$(unix_path "$install_dir")" "$(unix_path "$start_menu_folder")"
+rm -rf "$(unix_path "$install_dir")" "$(unix_path "$start_menu_folder")" \
+  "$(unix_path "$user_dir")" "$(unix_path "$user_menu_folder")"
+programs_folder=$(unix_path "${user_dir%\\*}")
+programs_existed=false
+[ -d "$programs_folder" ] && programs_existed=true
 
 installer_win=$(winepath -w "$installer" 2>/dev/null | tr -d '\r')
 install_folder=$(unix_path "$install_dir")
@@ -381,6 +318,98 @@ echo "== install and uninstall silently"
 wine "$installer_win" /S || fail "the silent installer ended with $?"
 [ "$(installation)" = "$whole" ] || fail "the silent installer made another installation than the first one"
 wine "$install_dir\\Uninstall.exe" /S || fail "the silent uninstaller ended with $?"
+wait_for_uninstaller
+check_nothing_left
+
+echo "== for the current user: /CurrentUser /S, no administrator rights asked"
+# (Under Wine every program has them; the installer asks Windows for the
+# highest rights the user has, so a user without them is not asked.)
+user_installation() {
+  ls -A "$(unix_path "$user_menu_folder")" 2>/dev/null
+  (cd "$(unix_path "$user_dir")" 2>/dev/null && sha256sum -- *)
+  wine reg query "$user_uninstall_key" /reg:64 2>/dev/null | tr -d '\r'
+}
+check_user_value() { # VALUE EXPECTED
+  local seen
+  seen=$(registry_value "$user_uninstall_key" "$1")
+  [ "$seen" = "$2" ] || fail "the user's entry: $1 is \"$seen\", expected \"$2\""
+}
+check_user_installed() { # WHAT
+  [ -f "$(unix_path "$user_dir\\pytagoras.exe")" ] || fail "$1: no pytagoras.exe in $user_dir"
+  [ -f "$(unix_path "$user_shortcut")" ] || fail "$1: no Start-menu shortcut $user_shortcut"
+  check_user_value DisplayName "$caption"
+  check_user_value DisplayVersion "$version"
+  check_user_value Publisher "Pytagoras developers"
+  check_user_value InstallLocation "$user_dir"
+  check_user_value UninstallString "\"$user_dir\\Uninstall.exe\""
+  echo "$1: $user_dir, $user_shortcut, $user_uninstall_key"
+}
+wine "$installer_win" /CurrentUser /S || fail "the silent installer for the current user ended with $?"
+check_user_installed "for the current user"
+[ -z "$(leftovers | grep -vF -e "$user_dir" -e "$user_menu_folder" -e "$user_uninstall_key" -e "${user_dir%\\*}")" ] ||
+  fail "the installation for the current user touched the one for all users: $(leftovers | tr '\n' ';')"
+user_whole=$(user_installation)
+run_and_close "the current user's program" "$user_shortcut" "$user_dir\\pytagoras.exe"
+
+echo "== for the current user: while the program runs nothing changes; the same version repairs"
+start_program "the current user's program" "$user_shortcut" "$user_dir\\pytagoras.exe"
+status=0
+wine "$installer_win" /CurrentUser /S || status=$?
+[ "$status" -eq 2 ] || fail "/CurrentUser /S ended with $status while the program ran, expected 2"
+[ "$(user_installation)" = "$user_whole" ] || fail "/CurrentUser /S changed the installation while the program ran"
+program_runs || fail "the current user's program no longer runs"
+close_program "the current user's program"
+rm "$(unix_path "$user_shortcut")"
+wine "$installer_win" /CurrentUser /S || fail "the repairing installer for the current user ended with $?"
+[ "$(user_installation)" = "$user_whole" ] || fail "the repair left another installation for the current user"
+echo "while the program ran: exit code 2, nothing changed; repaired: the shortcut is back"
+
+echo "== side by side: for all users too; each uninstaller removes only its own"
+wine "$installer_win" /AllUsers /S || fail "the silent installer for all users ended with $?"
+[ "$(installation)" = "$whole" ] || fail "/AllUsers beside the user's installation: not the installation of the first run"
+[ "$(user_installation)" = "$user_whole" ] || fail "/AllUsers changed the current user's installation"
+run_and_close "the program for all users" "$shortcut" "$install_dir\\pytagoras.exe"
+run_and_close "the current user's program" "$user_shortcut" "$user_dir\\pytagoras.exe"
+wine "$user_dir\\Uninstall.exe" /S || fail "the current user's silent uninstaller ended with $?"
+wait_for_uninstaller
+[ -z "$(user_leftovers)" ] || fail "the current user's uninstaller left: $(user_leftovers | tr '\n' ';')"
+[ "$(installation)" = "$whole" ] || fail "the current user's uninstaller changed the installation for all users"
+echo "the current user's uninstaller: nothing of theirs left, the installation for all users whole"
+wine "$installer_win" /CurrentUser /S || fail "the silent installer for the current user ended with $?"
+wine "$install_dir\\Uninstall.exe" /S || fail "the silent uninstaller for all users ended with $?"
+wait_for_uninstaller
+[ "$(user_installation)" = "$user_whole" ] || fail "the uninstaller for all users changed the current user's installation"
+echo "the uninstaller for all users: the current user's installation whole"
+
+echo "== the wizard with administrator rights: for whom to install, \"only for me\""
+wine "$user_dir\\Uninstall.exe" /S || fail "the current user's silent uninstaller ended with $?"
+wait_for_uninstaller
+check_nothing_left
+wine "$installer_win" &
+installer_run=$!
+dialog press "Vitajte v sprievodcovi inštaláciou" 1 >/dev/null || fail "no welcome page"
+texts=$(dialog texts "Iba pre mňa") || fail "no question for whom to install: $texts"
+sed 's/^/  /' <<<"$texts"
+for choice in "Pre všetkých používateľov tohto počítača (priečinok Program Files)" \
+              "Iba pre mňa (priečinok v mojom profile, bez práv správcu)"; do
+  grep -qF "$choice" <<<"$texts" || fail "the question does not offer \"$choice\""
+done
+only_me=$(awk -F '\t' '$1 == "Button" && index($3, "Iba pre mňa") == 1 { print $2 }' <<<"$texts")
+[ -n "$only_me" ] || fail "no button \"Iba pre mňa\""
+dialog press "Iba pre mňa" "$only_me" >/dev/null
+dialog press "Iba pre mňa" 1 >/dev/null
+texts=$(dialog texts "$user_dir") || fail "the folder page does not show $user_dir: $texts"
+dialog press "$user_dir" 1 >/dev/null
+dialog press "bol nainštalovaný do vášho počítača" 1 >/dev/null ||
+  fail "the installer did not finish: $(dialog windows)"
+status=0
+wait "$installer_run" || status=$?
+[ "$status" -eq 0 ] || fail "the installer ended with $status"
+[ "$(user_installation)" = "$user_whole" ] || fail "\"only for me\" made another installation than /CurrentUser"
+[ -z "$(leftovers | grep -vF -e "$user_dir" -e "$user_menu_folder" -e "$user_uninstall_key" -e "${user_dir%\\*}")" ] ||
+  fail "\"only for me\" touched the installation for all users: $(leftovers | tr '\n' ';')"
+echo "\"only for me\": the installation for the current user"
+wine "$user_dir\\Uninstall.exe" /S || fail "the current user's silent uninstaller ended with $?"
 wait_for_uninstaller
 check_nothing_left
 

@@ -26,3 +26,10 @@ LangString un.FOREIGN_FILES_KEPT ${LANG_SLOVAK} "Priečinok $INSTDIR zostal, leb
 
 LangString SHORTCUT_WHAT ${LANG_SLOVAK} "odkaz v ponuke Štart"
 LangString UNINSTALL_ENTRY_WHAT ${LANG_SLOVAK} "záznam v zozname nainštalovaných programov"
+
+; For whom to install (asked with administrator rights on a fresh install).
+LangString MODE_TITLE ${LANG_SLOVAK} "Pre koho inštalovať"
+LangString MODE_SUBTITLE ${LANG_SLOVAK} "Vyberte, kto bude môcť program ${PRODUCT} používať."
+LangString MODE_ALL_USERS ${LANG_SLOVAK} "Pre všetkých používateľov tohto počítača (priečinok Program Files)"
+LangString MODE_CURRENT_USER ${LANG_SLOVAK} "Iba pre mňa (priečinok v mojom profile, bez práv správcu)"
+LangString ALL_USERS_NEED_ADMIN ${LANG_SLOVAK} "Inštalácia pre všetkých používateľov (/AllUsers) potrebuje práva správcu. Spustite inštalátor ako správca, alebo ho spustite bez /AllUsers a program sa nainštaluje iba pre vás."
