@@ -26,7 +26,9 @@ using CommandLineToArgvWFn = LPWSTR*(WINAPI*)(LPCWSTR, int*);
 CommandLineToArgvWFn systemSplitter()
 {
     static const CommandLineToArgvWFn splitter = [] {
-        const HMODULE shell32 = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        // A known system library: always the system folder's copy, also on
+        // a Windows 7 without the search flags of LoadLibraryEx.
+        const HMODULE shell32 = LoadLibraryW(L"shell32.dll");
         return shell32 ? reinterpret_cast<CommandLineToArgvWFn>(
                              reinterpret_cast<void*>(GetProcAddress(shell32, "CommandLineToArgvW")))
                        : nullptr;
