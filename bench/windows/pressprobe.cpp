@@ -4,9 +4,11 @@
 //   press_probe CAPTION [PRESSES]
 // It finds the top-level window with that caption, fills the three fields
 // (top to bottom) with 3, 4, 0 and 6, 8, 0 by turns, so that every press
-// changes the result, and per press times from sending the click (BM_CLICK,
-// which the button handles as a mouse press and release) until a label of
-// the window shows a new text. One line of figures:
+// changes the result (the turns go on from the timed presses to the hooked
+// ones, so that the first hooked press does not repeat the last timed one),
+// and per press times from sending the click (BM_CLICK, which the button
+// handles as a mouse press and release) until a label of the window shows a
+// new text. One line of figures:
 //   presses=N median_us=US min_us=US max_us=US result="TEXT"
 // The time includes two trips across processes; what the window paints
 // afterwards is not in it.
@@ -24,6 +26,10 @@
 #include <vector>
 
 namespace {
+
+// Generous: a loaded machine may be slow, and a press that is answered at all
+// is answered in milliseconds.
+constexpr int pressLimitSeconds = 30;
 
 struct Controls {
     std::vector<HWND> fields;  // top to bottom
@@ -160,8 +166,9 @@ struct Presses {
     std::wstring answer;
 };
 
-// Presses the button PRESSES times; nothing when a press went unanswered.
-std::optional<Presses> pressAll(const Controls& controls, int presses, const HookFigures* hook)
+// Presses the button PRESSES times, the first with the inputs of turn
+// FIRSTTURN; nothing when a press went unanswered.
+std::optional<Presses> pressAll(const Controls& controls, int presses, int firstTurn, const HookFigures* hook)
 {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
@@ -169,7 +176,8 @@ std::optional<Presses> pressAll(const Controls& controls, int presses, const Hoo
     Presses result;
     for (int press = 0; press < presses; ++press) {
         for (std::size_t i = 0; i < 3; ++i)
-            SendMessageW(controls.fields[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(inputs[press % 2][i]));
+            SendMessageW(controls.fields[i], WM_SETTEXT, 0,
+                         reinterpret_cast<LPARAM>(inputs[(firstTurn + press) % 2][i]));
         const auto before = labelTexts(controls);
         const auto handledBefore = hook ? hook->read() : std::pair<LONGLONG, LONG>{};
         LARGE_INTEGER start;
@@ -185,8 +193,9 @@ std::optional<Presses> pressAll(const Controls& controls, int presses, const Hoo
                         result.answer = after[i];
                 break;
             }
-            if (now.QuadPart - start.QuadPart > 5 * frequency.QuadPart) {
-                std::fprintf(stderr, "press_probe: no label changed within 5 s of a press\n");
+            if (now.QuadPart - start.QuadPart > pressLimitSeconds * frequency.QuadPart) {
+                std::fprintf(stderr, "press_probe: no label of the window changed its text within %d s of press %d\n",
+                             pressLimitSeconds, firstTurn + press + 1);
                 return std::nullopt;
             }
         }
@@ -253,13 +262,13 @@ int wmain(int argc, wchar_t** argv)
     std::sort(controls.fields.begin(), controls.fields.end(),
               [](HWND a, HWND b) { return topOf(a) < topOf(b); });
 
-    const auto outside = pressAll(controls, presses, nullptr);
+    const auto outside = pressAll(controls, presses, 0, nullptr);
     if (!outside)
         return 1;
     HookFigures hook;
     if (!hook.install(window))
         return 1;
-    const auto inside = pressAll(controls, presses, &hook);
+    const auto inside = pressAll(controls, presses, presses, &hook);
     if (!inside)
         return 1;
     const Summary times = summarize(outside->micros);

@@ -14,9 +14,14 @@
 #     the new text, measured by press_probe from another Windows process;
 #   - the size of pytagoras.exe as built and as packaged (stripped).
 # The two programs run interleaved, in alternating order, after one warm-up
-# run of each that is not counted. Figures only; nothing here is a test.
+# run of each that is not counted. Each figure is a median with its quartiles
+# and extremes; the ratio is that of the medians, and beside it the median
+# and quartiles of the ratios within each run's pair (which a change in the
+# machine's load during the bench touches least) and the ratio of the medians
+# of the first and the second half of the runs, which differ little once
+# there are enough runs. Figures only; nothing here is a test.
 #   bench/windows/startup.sh [RUNS] [PRESSES] [WIN_BUILD_DIR]
-# Defaults: 10 runs, 200 presses, build/bench-win; the probe is built in
+# Defaults: 30 runs, 200 presses, build/bench-win; the probe is built in
 # build/bench. PYTAGORAS_WERROR=OFF builds without warnings as errors.
 set -euo pipefail
 
@@ -37,10 +42,10 @@ if [ "${1:-}" = --measure ]; then
   errors=$(mktemp)
   trap 'rm -f "$results" "$errors"' EXIT
 
-  measure() { # name program counted
+  measure() { # name program run (0: the warm-up, not counted)
     local line
     line=$("$probe" --still=200 "$wine" "$2" 2>"$errors") || { cat "$errors" >&2; echo "startup_probe failed on $2" >&2; exit 1; }
-    [ "$3" = counted ] && echo "$1 $line" >>"$results"
+    [ "$3" -gt 0 ] && echo "$1 run=$3 $line" >>"$results"
     return 0
   }
   press() { # name program caption
@@ -55,38 +60,54 @@ if [ "${1:-}" = --measure ]; then
     echo "$1 $line" >>"$results"
   }
 
-  measure pytagoras "$calculator" warm-up
-  measure floor "$floor" warm-up
+  measure pytagoras "$calculator" 0
+  measure floor "$floor" 0
   for run in $(seq 1 "$runs"); do
     if [ $((run % 2)) -eq 1 ]; then
-      measure pytagoras "$calculator" counted
-      measure floor "$floor" counted
+      measure pytagoras "$calculator" "$run"
+      measure floor "$floor" "$run"
     else
-      measure floor "$floor" counted
-      measure pytagoras "$calculator" counted
+      measure floor "$floor" "$run"
+      measure pytagoras "$calculator" "$run"
     fi
   done
   press pytagoras "$calculator" "$caption"
   press floor "$floor" Floor
 
-  values() { # name key
-    awk -v name="$1" -v key="$2" '$1 == name {
-        for (i = 2; i <= NF; ++i) if (index($i, key "=") == 1) print substr($i, length(key) + 2)
+  values() { # name key [first_run last_run]
+    awk -v name="$1" -v key="$2" -v first="${3:-1}" -v last="${4:-$runs}" '$1 == name {
+        run = substr($2, 5) + 0
+        if (run < first || run > last) next
+        for (i = 3; i <= NF; ++i) if (index($i, key "=") == 1) print substr($i, length(key) + 2)
       }' "$results"
   }
-  statistics() { # name key: "median min max"
-    values "$1" "$2" | sort -g | awk '
+  # "median min max first_quartile third_quartile" of numbers, one a line.
+  quantiles() {
+    sort -g | awk '
+      function at(p,   x, i) { x = 1 + p * (NR - 1); i = int(x); return v[i] + (x - i) * (v[i + 1] - v[i]) }
       { v[NR] = $1 }
-      END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
+      END { v[NR + 1] = v[NR]; print at(0.5), v[1], v[NR], at(0.25), at(0.75) }'
   }
-  summary() { # name key decimals
-    statistics "$1" "$2" | awk -v d="$3" '{ printf "%." d "f (%." d "f-%." d "f)\n", $1, $2, $3 }'
+  statistics() { # name key [first_run last_run]
+    values "$@" | quantiles
   }
-  ratio() { # key
-    paste -d ' ' <(statistics pytagoras "$1") <(statistics floor "$1") | awk '{ printf "%.2f\n", $1 / $4 }'
+  summary() { # name key decimals: "median [quartiles] (min-max)"
+    statistics "$1" "$2" | awk -v d="$3" '{ printf "%." d "f [%." d "f-%." d "f] (%." d "f-%." d "f)\n", $1, $4, $5, $2, $3 }'
+  }
+  ratio() { # key [first_run last_run]: the ratio of the medians
+    paste -d ' ' <(statistics pytagoras "$@") <(statistics floor "$@") | awk '{ printf "%.2f\n", $1 / $6 }'
+  }
+  paired() { # key: "median [quartiles]" of the ratios within each run's pair
+    paste -d ' ' <(values pytagoras "$1") <(values floor "$1") | awk '{ print $1 / $2 }' | quantiles |
+      awk '{ printf "%.2f [%.2f-%.2f]\n", $1, $4, $5 }'
+  }
+  halves() { # key: the ratio of the medians in the first and in the second half
+    local middle=$((runs / 2))
+    [ "$middle" -gt 0 ] || { echo -; return; }
+    echo "$(ratio "$1" 1 "$middle") / $(ratio "$1" $((middle + 1)) "$runs")"
   }
   difference() { # key
-    paste -d ' ' <(statistics pytagoras "$1") <(statistics floor "$1") | awk '{ printf "%+.1f\n", $1 - $4 }'
+    paste -d ' ' <(statistics pytagoras "$1") <(statistics floor "$1") | awk '{ printf "%+.1f\n", $1 - $6 }'
   }
   distinct() { # name
     paste -d ' ' <(values "$1" size) <(values "$1" exit) | sort | uniq -c |
@@ -100,16 +121,18 @@ if [ "${1:-}" = --measure ]; then
   x86_64-w64-mingw32-strip -o "$stripped" "$calculator"
   echo "$runs runs each after one warm-up, interleaved; $(wine --version) with one kept-running wineserver;" \
     "Xvfb ${XVFB_SCREEN:-1280x1024x24} with openbox; $(nproc) CPUs, load $(cut -d ' ' -f 1-3 /proc/loadavg)"
-  echo "median (min-max)   start-up ms: start of wine to the complete window; background ms: to its background;"
-  echo "                   CPU ms: the process's CPU time, read once the window was still"
-  printf '%-20s %-26s %-26s %s\n' "" "start-up ms" "background ms" "CPU ms"
+  echo "median [quartiles] (min-max)   start-up ms: start of wine to the complete window;"
+  echo "    background ms: to its background; CPU ms: the process's CPU time, read once the window was still"
+  row() { printf '%-22s %-36s %-36s %s\n' "$@"; }
+  row "" "start-up ms" "background ms" "CPU ms"
   for name in pytagoras floor; do
-    printf '%-20s %-26s %-26s %s\n' "$([ $name = floor ] && echo win_startup_floor || echo pytagoras.exe)" \
+    row "$([ $name = floor ] && echo win_startup_floor || echo pytagoras.exe)" \
       "$(summary $name startup_ms 1)" "$(summary $name background_ms 1)" "$(summary $name cpu_ms 1)"
   done
-  printf '%-20s %-26s %-26s %s\n' "pytagoras/floor" "$(ratio startup_ms)" "$(ratio background_ms)" "$(ratio cpu_ms)"
-  printf '%-20s %-26s %-26s %s\n' "pytagoras-floor ms" "$(difference startup_ms)" "$(difference background_ms)" \
-    "$(difference cpu_ms)"
+  row "pytagoras/floor" "$(ratio startup_ms)" "$(ratio background_ms)" "$(ratio cpu_ms)"
+  row "  paired [quartiles]" "$(paired startup_ms)" "$(paired background_ms)" "$(paired cpu_ms)"
+  row "  1st half / 2nd half" "$(halves startup_ms)" "$(halves background_ms)" "$(halves cpu_ms)"
+  row "pytagoras-floor ms" "$(difference startup_ms)" "$(difference background_ms)" "$(difference cpu_ms)"
   echo "client area, exit code: pytagoras.exe $(distinct pytagoras); win_startup_floor $(distinct floor)"
   echo "press (µs): from sending the click to the new text, seen from another process (median_us ...);"
   echo "            the program's own handling of the click, timed inside it by hooks (handler_...)"
@@ -120,7 +143,7 @@ if [ "${1:-}" = --measure ]; then
   exit 0
 fi
 
-runs=${1:-10}
+runs=${1:-30}
 presses=${2:-200}
 case "$runs$presses" in
   *[!0-9]*) echo "usage: $0 [RUNS] [PRESSES]" >&2; exit 2 ;;

@@ -37,6 +37,10 @@ TEST(SplitCommandLine, FollowsTheSystemsQuotingAndKeepsEveryCharacter)
          {"C:\\Program Files\\tri.exe", "--debug-log=C:\\a b\\x.log"}},
         {L"tri.exe --debug-log=C:\\\u65E5\u5FD7\\x.log", {"tri.exe", "--debug-log=C:\\" + kJapanese + "\\x.log"}},
         {L"tri.exe a\\\\\"b c\"", {"tri.exe", "a\\b c"}},  // 2n backslashes before a quote give n
+        // The program's name alone, split without the system's splitter.
+        {L"tri.exe", {"tri.exe"}},
+        {L"\"C:\\Program Files\\tri.exe\" \t", {"C:\\Program Files\\tri.exe"}},
+        {L"C:\\\u65E5\u5FD7\\tri.exe", {"C:\\" + kJapanese + "\\tri.exe"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(appcore::ToUtf8(row.commandLine));

@@ -3,7 +3,10 @@
 
 #include "guardedapplication.h"
 #include "messagebox.h"
+#include "pngiconengine.h"
 #include "qttranslations.h"
+
+#include "appcore/freedmemory.h"
 
 
 #include <QIcon>
@@ -100,7 +103,13 @@ void TApplication::Run()
         return;
     if (m_mainForm) {
         m_mainForm->show();
-        m_mainForm->installEventFilter(new FirstPaintWatcher(m_mainForm, [this] { applyIcon(); }));
+        m_mainForm->installEventFilter(new FirstPaintWatcher(m_mainForm, [this] {
+            applyIcon();
+            // What the start-up freed (the picture's reading thread, the
+            // icon's copies for the desktop) goes back to the system rather
+            // than waiting in the process for allocations that may not come.
+            appcore::ReturnFreedMemory();
+        }));
     } else {
         applyIcon();
     }
@@ -117,10 +126,8 @@ void TApplication::applyIcon()
     if (m_iconApplied)
         return;
     m_iconApplied = true;
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/mainicon-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(QIcon(new PngIconEngine(QStringLiteral(":/icons/mainicon-%1.png"),
+                                                        {16, 32, 48, 64, 128, 256})));
 }
 
 int TApplication::ShowModalBox(const std::string& text, const std::string& caption, unsigned flags)
