@@ -21,6 +21,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis unzip
   emscripten nodejs
   firefox-esr webkit2gtk-driver
+  reuse codespell
 )
 locales_needed=("sk_SK.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8" "sk_SK ISO-8859-2")
 

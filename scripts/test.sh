@@ -13,6 +13,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh
+
+echo "== checkers"
+scripts/check-docs.sh
+
 jobs=$(nproc)
 
 release_dir=build/release
