@@ -2,7 +2,7 @@
 // The calculator's module (pytagoras.wasm, of the page's own release) and the
 // browser's separators, both started from the page's head, before its style
 // sheets and scripts: the module is fetched and compiled while the rest of
-// the page loads, and pytagoras.js (emscripten's loader, deferred) only
+// the page loads, and pytagoras.js (emscripten's loader) only
 // instantiates it. A page opened from disk (file://, a saved copy) can fetch
 // nothing: there the module is compiled from the same code in
 // pytagoras-wasm.js, which a page from a web server never loads.
