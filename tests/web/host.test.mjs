@@ -213,6 +213,33 @@ describe('a new release', () => {
   });
 });
 
+// The separators of the browser's language are remembered between visits
+// (finding them is slow); a browser of another version may find others.
+describe('a returning visit', () => {
+  it('finds the separators again when the browser is another version than the one that kept them', async () => {
+    const server = await serve(pageDir);
+    const browser = await launch('sk');
+    try {
+      const page = await openPage(browser, server.url);
+      const kept = () => page.evaluate(() => JSON.parse(localStorage.getItem('pytagoras-separators')));
+      assert.deepEqual((await kept()).separators, { decimal: ',', thousand: '\u00a0' });
+      await page.evaluate(() => localStorage.setItem('pytagoras-separators', JSON.stringify({
+        language: navigator.language, agent: 'an older browser', separators: { decimal: '#', thousand: '~' },
+      })));
+      await page.reload();
+      await pageReady(page);
+      await solve(page, ['3', '4', '0']);
+      assert.equal(await resultLine(page), 'Prepona je dlhá: 5,00');
+      assert.deepEqual((await kept()).separators, { decimal: ',', thousand: '\u00a0' });
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    } finally {
+      await browser.close();
+      server.stop();
+    }
+  });
+});
+
 describe('a copy opened from disk', () => {
   let browser;
   before(async () => { browser = await launch('sk'); });

@@ -4,24 +4,6 @@
 // which hand the fields' texts to the module and show what its actions wrote.
 'use strict';
 
-// The separators of the browser's language, one character each; a part that
-// is missing or longer than one character gives the fallback ('.' and ',').
-//   "sk" -> ',' and U+00A0      "en-US" -> '.' and ','      "de" -> ',' and '.'
-function localeSeparators(language) {
-  let parts = [];
-  try {
-    parts = new Intl.NumberFormat(language, { useGrouping: true }).formatToParts(1234567.5);
-  } catch (error) {
-    // A language tag the browser cannot use: the fallbacks.
-  }
-  const single = (type, fallback) => {
-    const part = parts.find((p) => p.type === type);
-    const characters = part ? [...part.value] : [];
-    return characters.length === 1 ? characters[0] : fallback;
-  };
-  return { decimal: single('decimal', '.'), thousand: single('group', ',') };
-}
-
 const form = document.getElementById('Form1');
 const fields = ['Edit1', 'Edit2', 'Edit3'].map((id) => document.getElementById(id));
 const resultLine = document.getElementById('Label4');
@@ -95,7 +77,7 @@ function writeText(module, text, allocate) {
 }
 
 const moduleReady = loadPytagoras().then((module) => {
-  const { decimal, thousand } = localeSeparators(navigator.language);
+  const { decimal, thousand } = pageSeparators;
   const path = writeText(module, new URL('pytagoras.wasm', location.href).pathname + '\0',
     (bytes) => module._malloc(bytes));
   module._pytagoras_start(decimal.codePointAt(0), thousand.codePointAt(0), path);

@@ -24,10 +24,10 @@ self.addEventListener('activate', (event) => {
 
 // The kept copy first: the files change only together, with a new worker.
 // The page's files carry their release in their addresses; the page itself
-// is kept whatever follows its address.
+// is kept whatever follows its address. One look-up in the release's cache
+// per request: the page asks for its files all at once.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(event.request, { ignoreSearch: event.request.mode === 'navigate' }))
+  event.respondWith(caches.match(event.request, { cacheName: CACHE, ignoreSearch: event.request.mode === 'navigate' })
     .then((kept) => kept || fetch(event.request)));
 });
