@@ -13,6 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh
+echo "== checkers"
+scripts/check-code.sh
 jobs=$(nproc)
 
 release_dir=build/release
