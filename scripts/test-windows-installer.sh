@@ -75,7 +75,7 @@ wine_processes() { # PATTERN
 # waits for its window and checks that the window belongs to the expected
 # .exe. Leaves it running: program_pid, program_window, program_starter.
 start_program() { # WHAT TARGET EXPECTED_EXE [WORKING_FOLDER]
-  local what=$1 target=$2 expected=$3 folder=${4:-.} window= command_line status=0
+  local what=$1 target=$2 expected=$3 folder=${4:-.} window='' command_line status=0
   (cd "$folder" && exec wine start /wait "$target") &
   program_starter=$!
   local deadline=$((SECONDS + 60))
