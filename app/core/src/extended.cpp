@@ -255,7 +255,7 @@ PortableExtended operator/(PortableExtended a, PortableExtended b)
     return portable::Div(a, b, faults);
 }
 
-bool operator==(PortableExtended a, PortableExtended b) { return (a <=> b) == 0; }
+bool operator==(PortableExtended a, PortableExtended b) { return std::is_eq(a <=> b); }
 
 std::partial_ordering operator<=>(PortableExtended a, PortableExtended b)
 {
