@@ -48,7 +48,7 @@ mapfile -t generators < <(cmake --build "$build_dir" --target help | sed -n 's/^
 cmake --build "$build_dir" -j"$jobs" --target "${generators[@]}" >/dev/null
 own="^$PWD/($(IFS='|'; echo "${cpp_folders[*]}"))/"
 checked="^$PWD/(app|numtext|unit1)/"
-echo "clang-tidy: $(grep -cE "\"file\": \"$checked" "$build_dir/compile_commands.json") files of the release build"
+echo "clang-tidy: $(grep -cE "\"file\": \"${checked#^}" "$build_dir/compile_commands.json") files of the release build"
 run-clang-tidy -p "$build_dir" -j "$jobs" -quiet -header-filter="$own" "$checked" >"$build_dir/clang-tidy.log" 2>&1 || {
   grep -E '(warning|error):' "$build_dir/clang-tidy.log" | sort -u >&2
   echo "clang-tidy found the above; the whole output is in $build_dir/clang-tidy.log" >&2
