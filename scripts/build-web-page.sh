@@ -8,8 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build/web-page
-emcmake cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPYTAGORAS_BENCH=OFF \
-  -DPYTAGORAS_WERROR=ON >/dev/null
+emcmake cmake --preset web-page >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target pytagoras_web_page
 if [ "${1:-}" = --with-driver ]; then
   (cd tests/web && npm ci --prefer-offline --no-audit --no-fund --loglevel=error)

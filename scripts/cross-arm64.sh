@@ -68,9 +68,7 @@ echo "== arm64 sysroot"
 make_sysroot
 
 echo "== cross-building the calculator"
-cmake -S . -B "$build_dir" --toolchain cmake/aarch64-linux-gnu.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR=ON -DBUILD_TESTING=OFF -DPYTAGORAS_BENCH=OFF \
-  -DPYTAGORAS_ARM64_SYSROOT="$root" \
+cmake --preset arm64-full -DPYTAGORAS_ARM64_SYSROOT="$root" \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/"$(gcc -print-multiarch)"/cmake >/dev/null
 cmake --build "$build_dir" -j"$jobs" --target pytagoras
 file "$build_dir/app/qt/pytagoras" | grep -q 'ARM aarch64' ||
@@ -106,8 +104,7 @@ export QT_PLUGIN_PATH
 exec qemu-aarch64 -L "$root" "$PWD/$unpacked/usr/bin/pytagoras" "\$@"
 EOF
 chmod +x "$launcher"
-cmake -S . -B "$driver_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_BENCH=OFF \
-  -DPYTAGORAS_PROGRAM_UNDER_TEST="$launcher" >/dev/null
+cmake --preset arm64-driver -DPYTAGORAS_PROGRAM_UNDER_TEST="$launcher" >/dev/null
 cmake --build "$driver_dir" -j"$jobs" --target tst_program
 # One uncounted start first: the first start under qemu reads and translates
 # every library and may take seconds longer than the test's waits allow.

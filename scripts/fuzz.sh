@@ -10,8 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
 build_dir=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-  -DPYTAGORAS_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target reader_fuzzer writer_fuzzer
 
 for name in reader writer; do

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev googletest libbenchmark-dev libxcb1-dev
   clang libclang-rt-14-dev
+  clang-format clang-tidy shellcheck
   fonts-liberation2
   xvfb openbox xdotool x11-utils
   weston qt6-wayland

@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --preset start
 cmake --build build -j"$(nproc)" --target pytagoras
 exec build/app/qt/pytagoras "$@"

@@ -13,8 +13,7 @@ native_dir=${1:-build/release}
 arm64_dir=build/arm64
 jobs=$(nproc)
 
-cmake -S . -B "$arm64_dir" --toolchain cmake/aarch64-linux-gnu.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_GUI=OFF -DPYTAGORAS_WERROR=ON >/dev/null
+cmake --preset arm64 >/dev/null
 cmake --build "$arm64_dir" -j"$jobs"
 file "$arm64_dir/tests/numtext/numtext_reader_test" | grep -q 'ARM aarch64' ||
   { echo "the arm64 build did not produce arm64 programs" >&2; exit 1; }

@@ -24,8 +24,7 @@ build_package() {
     git clone --quiet --no-checkout "$PWD" "$folder/source"
     git -C "$folder/source" checkout --quiet --detach "$commit"
   fi
-  cmake -S "$folder/source" -B "$folder/build" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR=ON \
-    -DBUILD_TESTING=OFF -DPYTAGORAS_BENCH=OFF >/dev/null
+  cmake -S "$folder/source" --preset package -B "$folder/build" >/dev/null
   cmake --build "$folder/build" -j"$jobs" >/dev/null
   (cd "$folder/build" && cpack -G DEB -B package >/dev/null)
   ls "$folder"/build/package/pytagoras_*.deb

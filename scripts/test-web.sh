@@ -17,7 +17,7 @@ scripts/setup-debian.sh
 # emscripten's system libraries come prebuilt in its cache
 # (/usr/share/emscripten/cache), which it only reads: no EM_CACHE is needed,
 # also not as a normal user.
-emcmake cmake -S . -B "$web_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_GUI=OFF -DPYTAGORAS_WERROR=ON >/dev/null
+emcmake cmake --preset wasm >/dev/null
 cmake --build "$web_dir" -j"$jobs"
 file "$web_dir/tests/numtext/numtext_reader_test.wasm" | grep -q 'WebAssembly' ||
   { echo "the web build did not produce WebAssembly programs" >&2; exit 1; }

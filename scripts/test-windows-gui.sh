@@ -13,8 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build/win-gui
 
-cmake -S . -B "$dir" --toolchain cmake/x86_64-w64-mingw32.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR=ON >/dev/null
+cmake --preset win-gui >/dev/null
 # Everything: the installer packs what the whole build installs.
 cmake --build "$dir" -j"$(nproc)"
 exe="$dir/app/win32/pytagoras.exe"

@@ -15,11 +15,9 @@ program=tests/numtext/numtext_corpus
 
 if [ "${1:-}" != --under-wine ]; then
   native_dir=${1:-build/release}
-  # The differential test compares the x87 with the portable type; the
-  # native build runs it in full, here it is a short check of the compiler.
-  cmake -S . -B "$win_dir" --toolchain cmake/x86_64-w64-mingw32.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_GUI=OFF -DPYTAGORAS_WERROR=ON \
-    -DPYTAGORAS_DIFFERENTIAL_OPERANDS=20000 >/dev/null
+  # The preset runs the differential test (the x87 against the portable
+  # type) short: the native build runs it in full, here it checks the compiler.
+  cmake --preset win >/dev/null
   cmake --build "$win_dir" -j"$(nproc)"
   file "$win_dir/$program.exe" | grep -q 'PE32+ executable.*x86-64' ||
     { echo "the Windows build did not produce x64 programs" >&2; exit 1; }

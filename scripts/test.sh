@@ -16,11 +16,12 @@ scripts/setup-debian.sh
 
 echo "== checkers"
 scripts/check-docs.sh
+scripts/check-code.sh
 
 jobs=$(nproc)
 
 release_dir=build/release
-cmake -S . -B "$release_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR=ON >/dev/null
+cmake --preset release >/dev/null
 cmake --build "$release_dir" -j"$jobs"
 scripts/with-x-server.sh ctest --test-dir "$release_dir" --output-on-failure --timeout 300
 
@@ -28,8 +29,7 @@ scripts/with-x-server.sh ctest --test-dir "$release_dir" --output-on-failure --t
 # the case file's results line by line against the x87 build's.
 echo "== portable extended type"
 portable_dir=build/portable
-cmake -S . -B "$portable_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR=ON -DPYTAGORAS_BENCH=OFF \
-  -DPYTAGORAS_GUI=OFF -DPYTAGORAS_PORTABLE_EXTENDED=ON >/dev/null
+cmake --preset portable >/dev/null
 cmake --build "$portable_dir" -j"$jobs"
 # The differential run compares both types in any build; the first run had it.
 ctest --test-dir "$portable_dir" --output-on-failure --timeout 300 -E extended_differential
@@ -46,9 +46,7 @@ fi
 
 echo "== sanitizers"
 asan_dir=build/asan
-cmake -S . -B "$asan_dir" -DCMAKE_BUILD_TYPE=Debug -DPYTAGORAS_WERROR=ON -DPYTAGORAS_BENCH=OFF \
-  -DPYTAGORAS_DIFFERENTIAL_OPERANDS=20000 \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" >/dev/null
+cmake --preset asan >/dev/null
 cmake --build "$asan_dir" -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Qt and the font libraries keep caches alive until the process ends; leak

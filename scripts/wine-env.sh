@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the Wine scripts: the project's own Wine prefix and the settings
 # that let Wine run without anyone at the screen.
 #   WINEPREFIX        build/wine-prefix unless set

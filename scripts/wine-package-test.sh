@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the Windows package tests (test-windows-installer.sh,
 # test-windows-msi.sh): Wine as a Slovak user's, and the hands and eyes that
 # start the installed program, find its window, read the registry and the
 # installers' boxes. Expects caption (the program's window title) and
 # build_dir (a built Windows GUI folder with its tests).
+: "${caption:?set by the sourcing script}" "${build_dir:?set by the sourcing script}"
 # The wizard is Slovak whatever the system's language; Windows' own buttons in
 # its boxes are Slovak on a Slovak system.
 export LANG=sk_SK.UTF-8 LC_ALL=sk_SK.UTF-8  # (the build tools below read messages in C)
@@ -43,7 +45,7 @@ wine_processes() { # PATTERN
 # waits for its window and checks that the window belongs to the expected
 # .exe. Leaves it running: program_pid, program_window, program_starter.
 start_program() { # WHAT TARGET EXPECTED_EXE [WORKING_FOLDER]
-  local what=$1 target=$2 expected=$3 folder=${4:-.} window= command_line status=0
+  local what=$1 target=$2 expected=$3 folder=${4:-.} window='' command_line status=0
   (cd "$folder" && exec wine start /wait "$target") &
   program_starter=$!
   local deadline=$((SECONDS + 60))

@@ -90,8 +90,7 @@ mkdir -p "$build_dir"
 build_dir=$(cd "$build_dir" && pwd)
 
 log=$build_dir/startup-build.log
-if ! { cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-         -DPYTAGORAS_WERROR="${PYTAGORAS_WERROR:-ON}" &&
+if ! { cmake -S "$root" --preset bench -B "$build_dir" -DPYTAGORAS_WERROR="${PYTAGORAS_WERROR:-ON}" &&
        cmake --build "$build_dir" -j"$(nproc)" --target pytagoras startup_floor startup_probe; } >"$log" 2>&1; then
   grep -E 'error|Error' "$log" | head -n 20 >&2
   echo "The build failed; the whole log is in $log" >&2

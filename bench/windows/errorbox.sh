@@ -15,8 +15,7 @@ sizes=("$@")
 win_dir=$root/build/bench-win
 log=$root/build/bench-win-build.log
 mkdir -p "$root/build"
-if ! { cmake -S "$root" -B "$win_dir" --toolchain "$root/cmake/x86_64-w64-mingw32.cmake" \
-         -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_BENCH=ON -DPYTAGORAS_WERROR="${PYTAGORAS_WERROR:-ON}" &&
+if ! { cmake -S "$root" --preset bench-win -B "$win_dir" -DPYTAGORAS_WERROR="${PYTAGORAS_WERROR:-ON}" &&
        cmake --build "$win_dir" -j"$(nproc)" --target errorbox_bench; } >"$log" 2>&1; then
   grep -E 'error|Error' "$log" | head -n 20 >&2
   echo "The build failed; the whole log is in $log" >&2

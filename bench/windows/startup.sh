@@ -154,10 +154,9 @@ win_dir=$(cd "$win_dir" && pwd)
 native_dir=$root/build/bench
 log=$root/build/bench-win-build.log
 mkdir -p "$root/build"
-if ! { cmake -S "$root" -B "$win_dir" --toolchain "$root/cmake/x86_64-w64-mingw32.cmake" \
-         -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_BENCH=ON -DPYTAGORAS_WERROR="${PYTAGORAS_WERROR:-ON}" &&
+if ! { cmake -S "$root" --preset bench-win -B "$win_dir" -DPYTAGORAS_WERROR="${PYTAGORAS_WERROR:-ON}" &&
        cmake --build "$win_dir" -j"$(nproc)" --target pytagoras win_startup_floor press_probe press_hook &&
-       cmake -S "$root" -B "$native_dir" -DCMAKE_BUILD_TYPE=Release -DPYTAGORAS_WERROR="${PYTAGORAS_WERROR:-ON}" &&
+       cmake -S "$root" --preset bench -B "$native_dir" -DPYTAGORAS_WERROR="${PYTAGORAS_WERROR:-ON}" &&
        cmake --build "$native_dir" -j"$(nproc)" --target startup_probe; } >"$log" 2>&1; then
   grep -E 'error|Error' "$log" | head -n 20 >&2
   echo "The build failed; the whole log is in $log" >&2

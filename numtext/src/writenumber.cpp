@@ -101,7 +101,7 @@ Digits generateDigits(Extended x)
     for (Extended q = x; q > oneBelow; q = q / kTen)
         terms[static_cast<std::size_t>(termCount++)] = q;
     const auto digitOfTerm = [&terms, termCount](int j) {
-        const Extended above = j + 1 < termCount ? integerPart(terms[static_cast<std::size_t>(j + 1)]) : Extended(0);
+        const Extended above = j + 1 < termCount ? integerPart(terms[static_cast<std::size_t>(j) + 1]) : Extended(0);
         const Extended tens = kTen * above;
         const Extended rest = terms[static_cast<std::size_t>(j)] - tens;
         return static_cast<int>(appcore::TruncToInt64(rest));

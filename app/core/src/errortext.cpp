@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "appcore/errortext.h"
 
+#include <algorithm>
+
 namespace appcore {
 
 namespace {
@@ -86,8 +88,10 @@ std::string IsolatedForDirection(std::string_view piece)
     for (std::size_t i = 0; i <= endedEarly; ++i)
         shown += kFirstStrongIsolate;
     shown += piece;
-    for (auto control = open.rbegin(); control != open.rend(); ++control)
-        shown += *control == 'E' ? kPopDirectionalFormatting : kPopDirectionalIsolate;
+    // Innermost first.
+    std::reverse(open.begin(), open.end());
+    for (const char control : open)
+        shown += control == 'E' ? kPopDirectionalFormatting : kPopDirectionalIsolate;
     shown += kPopDirectionalIsolate;
     return shown;
 }

@@ -255,7 +255,12 @@ PortableExtended operator/(PortableExtended a, PortableExtended b)
     return portable::Div(a, b, faults);
 }
 
-bool operator==(PortableExtended a, PortableExtended b) { return (a <=> b) == 0; }
+// The literal 0 is the comparison category's own operand, no null pointer
+// (std::is_eq is missing from the web build's C++ library).
+bool operator==(PortableExtended a, PortableExtended b)
+{
+    return (a <=> b) == 0;  // NOLINT(modernize-use-nullptr)
+}
 
 std::partial_ordering operator<=>(PortableExtended a, PortableExtended b)
 {

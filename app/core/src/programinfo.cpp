@@ -18,6 +18,8 @@ InfoRequest InfoRequestFrom(std::span<const char* const> arguments)
 std::string HelpText(std::string_view title)
 {
     const std::string name(title);
+    // The text as it is printed, one line of it a line here.
+    // clang-format off
     return "Usage: " + name + " [--debug-log=FILE]\n"
            "   or: " + name + " --help | --version\n"
            "\n"
@@ -38,6 +40,7 @@ std::string HelpText(std::string_view title)
            "Exit status:\n"
            "  0    the window was closed, or the program was ended from an error box\n"
            "  217  an error that no handler caught, during start-up or the end\n";
+    // clang-format on
 }
 
 std::string VersionText(std::string_view title)

@@ -12,7 +12,7 @@ namespace appcore {
 
 // Texts from this length on (in characters) leave enough freed memory behind
 // to be worth handing back.
-constexpr long long kLargeTextLength = 64 * 1024;
+constexpr long long kLargeTextLength = 64LL * 1024;
 
 inline void ReturnFreedMemory() noexcept
 {
