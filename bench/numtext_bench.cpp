@@ -108,7 +108,8 @@ void ComputePress(benchmark::State& state)
     for (auto _ : state) {
         const double x = checked::StoreDouble(numtext::StrToFloat(inputs[i++ & 1023], kPointSettings));
         const double y = checked::StoreDouble(numtext::StrToFloat(inputs[i++ & 1023], kPointSettings));
-        const Extended sum = checked::Add(checked::Mul(Extended(x), Extended(x)), checked::Mul(Extended(y), Extended(y)));
+        const Extended sum =
+            checked::Add(checked::Mul(Extended(x), Extended(x)), checked::Mul(Extended(y), Extended(y)));
         const double side = checked::StoreDouble(checked::Sqrt(sum));
         benchmark::DoNotOptimize(numtext::FloatToStrF(side, numtext::ffNumber, 10, 2, kPointSettings));
     }

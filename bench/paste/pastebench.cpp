@@ -19,8 +19,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -141,11 +141,11 @@ private:
 };
 
 struct Answered {
-    qint64 boxMs;            // from the click to the painted box
+    qint64 boxMs;  // from the click to the painted box
     int fieldPaintsBeforeBox;
-    long boxKib;             // resident memory with the box on the screen
-    qint64 boxCpuMs;         // CPU time used by then
-    qint64 okMs;             // from OK to the main window painted again
+    long boxKib;      // resident memory with the box on the screen
+    qint64 boxCpuMs;  // CPU time used by then
+    qint64 okMs;      // from OK to the main window painted again
 };
 
 // Clicks "Prepočítať" and answers the error box with OK as soon as it has

@@ -31,7 +31,7 @@ QPixmap drawTriangle()
     return pixmap;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,12 +50,8 @@ int main(int argc, char** argv)
         const char* text;
         QRect geometry;
     } labels[] = {
-        {"Strana a", {8, 119, 76, 20}},
-        {"Strana b", {8, 159, 76, 20}},
-        {"Strana c", {8, 200, 76, 20}},
-        {"Hotovo", {8, 272, 76, 20}},
-        {"Trojuholnik", {104, 8, 264, 43}},
-        {"Zadajte dve strany.", {8, 72, 456, 20}},
+        {"Strana a", {8, 119, 76, 20}}, {"Strana b", {8, 159, 76, 20}},     {"Strana c", {8, 200, 76, 20}},
+        {"Hotovo", {8, 272, 76, 20}},   {"Trojuholnik", {104, 8, 264, 43}}, {"Zadajte dve strany.", {8, 72, 456, 20}},
     };
     for (const auto& label : labels) {
         auto* widget = new QLabel(QString::fromUtf8(label.text), &window);

@@ -68,7 +68,12 @@ constexpr int clientWidth = 480;
 // margins. In pixels of a window at scale 1; a larger window is a scaled one,
 // and the points scale with it.
 constexpr std::array<std::pair<int, int>, 6> samplePoints{{
-    {2, 2}, {477, 2}, {2, 350}, {477, 350}, {472, 176}, {240, 346},
+    {2, 2},
+    {477, 2},
+    {2, 350},
+    {477, 350},
+    {472, 176},
+    {240, 346},
 }};
 
 std::array<std::pair<int, int>, 6> samplePointsFor(int width)
@@ -126,8 +131,7 @@ public:
     void watchTopLevelWindows()
     {
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        const auto cookie =
-            xcb_change_window_attributes_checked(m_connection, root(), XCB_CW_EVENT_MASK, &mask);
+        const auto cookie = xcb_change_window_attributes_checked(m_connection, root(), XCB_CW_EVENT_MASK, &mask);
         if (auto* error = xcb_request_check(m_connection, cookie)) {
             std::free(error);
             throw Failure("cannot watch the root window");
@@ -166,15 +170,13 @@ public:
     // be read (not mapped yet). All requests go out before the first reply is
     // awaited, so a poll costs one round trip.
     template <std::size_t N>
-    std::optional<std::array<Rgb, N>> colours(xcb_window_t window,
-                                              const std::array<std::pair<int, int>, N>& points)
+    std::optional<std::array<Rgb, N>> colours(xcb_window_t window, const std::array<std::pair<int, int>, N>& points)
     {
         std::array<xcb_get_image_cookie_t, N> cookies{};
         for (std::size_t i = 0; i < N; ++i) {
             cookies[i] = xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
                                        static_cast<std::int16_t>(points[i].first),
-                                       static_cast<std::int16_t>(points[i].second), 1, 1,
-                                       ~std::uint32_t{0});
+                                       static_cast<std::int16_t>(points[i].second), 1, 1, ~std::uint32_t{0});
         }
         std::array<Rgb, N> result{};
         bool readable = true;
@@ -217,9 +219,8 @@ public:
     {
         const auto reply = own(xcb_get_image_reply(
             m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
-                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                          ~std::uint32_t{0}),
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), ~std::uint32_t{0}),
             nullptr));
         if (!reply)
             return {};
@@ -231,9 +232,8 @@ public:
     {
         const auto reply = own(xcb_get_image_reply(
             m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
-                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                          ~std::uint32_t{0}),
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), ~std::uint32_t{0}),
             nullptr));
         if (!reply)
             throw Failure("cannot read the window for the snapshot");
@@ -259,8 +259,7 @@ public:
         message.type = m_wmProtocols;
         message.data.data32[0] = m_wmDeleteWindow;
         message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&message));
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
         xcb_flush(m_connection);
     }
 
@@ -268,8 +267,7 @@ private:
     xcb_atom_t atom(const char* name)
     {
         const auto reply = own(xcb_intern_atom_reply(
-            m_connection,
-            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
             nullptr));
         if (!reply)
             throw Failure(std::string("cannot look up the atom ") + name);
@@ -279,9 +277,7 @@ private:
     std::optional<pid_t> pidOf(xcb_window_t window)
     {
         const auto reply = own(xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, window, m_netWmPid, XCB_ATOM_CARDINAL, 0, 1),
-            nullptr));
+            m_connection, xcb_get_property(m_connection, 0, window, m_netWmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
         if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
             return std::nullopt;
         return static_cast<pid_t>(*static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())));
@@ -289,10 +285,8 @@ private:
 
     const xcb_visualtype_t* visualType(xcb_visualid_t id) const
     {
-        for (auto depth = xcb_screen_allowed_depths_iterator(m_screen); depth.rem;
-             xcb_depth_next(&depth)) {
-            for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
-                 xcb_visualtype_next(&visual)) {
+        for (auto depth = xcb_screen_allowed_depths_iterator(m_screen); depth.rem; xcb_depth_next(&depth)) {
+            for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem; xcb_visualtype_next(&visual)) {
                 if (visual.data->visual_id == id)
                     return visual.data;
             }
@@ -302,8 +296,7 @@ private:
 
     int bitsPerPixel(int depth) const
     {
-        for (auto format = xcb_setup_pixmap_formats_iterator(m_setup); format.rem;
-             xcb_format_next(&format)) {
+        for (auto format = xcb_setup_pixmap_formats_iterator(m_setup); format.rem; xcb_format_next(&format)) {
             if (format.data->depth == depth)
                 return format.data->bits_per_pixel;
         }
@@ -323,8 +316,7 @@ private:
         const auto* data = xcb_get_image_data(&reply) + static_cast<std::ptrdiff_t>(index) * bytes;
         std::uint32_t pixel = 0;
         for (int i = 0; i < bytes; ++i) {
-            const int shift = m_setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST ? 8 * i
-                                                                                    : 8 * (bytes - 1 - i);
+            const int shift = m_setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST ? 8 * i : 8 * (bytes - 1 - i);
             pixel |= std::uint32_t{data[i]} << shift;
         }
         return {channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
@@ -467,16 +459,14 @@ xcb_window_t awaitWindow(Display& display, Child& child, Clock::time_point deadl
         if (const auto window = display.nextWindowOf(child.pid()))
             return *window;
         if (!child.running())
-            throw Failure("the program ended before it showed a window, exit code " +
-                          std::to_string(child.exitCode()));
+            throw Failure("the program ended before it showed a window, exit code " + std::to_string(child.exitCode()));
         if (Clock::now() >= deadline)
             throw Failure("no window appeared within the time limit");
         ::poll(&descriptor, 1, 50);
     }
 }
 
-Clock::time_point awaitPaint(Display& display, Child& child, xcb_window_t window, int width,
-                             Clock::time_point deadline)
+Clock::time_point awaitPaint(Display& display, Child& child, xcb_window_t window, int width, Clock::time_point deadline)
 {
     const auto points = samplePointsFor(width);
     for (;;) {
@@ -596,16 +586,15 @@ int run(int argc, char** argv)
 
     const double milliseconds = std::chrono::duration<double, std::milli>(painted - started).count();
     if (still) {
-        std::printf("background_ms=%.3f ",
-                    std::chrono::duration<double, std::milli>(background - started).count());
+        std::printf("background_ms=%.3f ", std::chrono::duration<double, std::milli>(background - started).count());
     }
-    std::printf("startup_ms=%.3f cpu_ms=%.3f rss_kib=%ld hwm_kib=%ld origin=%d,%d size=%dx%d exit=%d\n",
-                milliseconds, static_cast<double>(cpuAtPaint) / 1e6, rss, hwm, geometry.x, geometry.y,
-                geometry.width, geometry.height, child.exitCode());
+    std::printf("startup_ms=%.3f cpu_ms=%.3f rss_kib=%ld hwm_kib=%ld origin=%d,%d size=%dx%d exit=%d\n", milliseconds,
+                static_cast<double>(cpuAtPaint) / 1e6, rss, hwm, geometry.x, geometry.y, geometry.width,
+                geometry.height, child.exitCode());
     return 0;
 }
 
-} // namespace startup
+}  // namespace startup
 
 int main(int argc, char** argv)
 {

@@ -51,7 +51,8 @@ int wmain(int argc, wchar_t** argv)
         const std::string text = appcore::ErrorBoxText("\"" + field + "\" is an invalid float");
         const auto start = std::chrono::steady_clock::now();
         SetTimer(nullptr, 0, 1, &answerOk);
-        const int result = ShowMessageBox(nullptr, text, "errorbox_bench", MessageBoxFlags::OkCancel | MessageBoxFlags::IconError);
+        const int result =
+            ShowMessageBox(nullptr, text, "errorbox_bench", MessageBoxFlags::OkCancel | MessageBoxFlags::IconError);
         const auto end = std::chrono::steady_clock::now();
         using std::chrono::duration_cast;
         using std::chrono::milliseconds;

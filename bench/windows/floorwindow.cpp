@@ -40,12 +40,11 @@ struct Floor {
     ~Floor() { DeleteObject(background); }
 };
 
-HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, RECT r,
-               HFONT font, int id = 0)
+HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, RECT r, HFONT font, int id = 0)
 {
-    HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-                                 r.right, r.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 GetModuleHandleW(nullptr), nullptr);
+    HWND child =
+        CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right, r.bottom, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return child;
 }
@@ -69,8 +68,10 @@ void addControls(HWND window, Floor& floor)
         const wchar_t* text;
         RECT bounds;
     } labels[] = {
-        {L"Strana a", {8, 119, 76, 20}},  {L"Strana b", {8, 159, 76, 20}},
-        {L"Strana c", {8, 200, 76, 20}},  {L"Trojuholn\u00EDk", {104, 8, 264, 43}},
+        {L"Strana a", {8, 119, 76, 20}},
+        {L"Strana b", {8, 159, 76, 20}},
+        {L"Strana c", {8, 200, 76, 20}},
+        {L"Trojuholn\u00EDk", {104, 8, 264, 43}},
         {L"Zadajte dve strany.", {8, 72, 456, 20}},
     };
     for (const auto& label : labels)
@@ -142,7 +143,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     }
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 {
@@ -158,9 +159,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     RECT frame{0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     Floor floor;
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Floor", style, 371, 116,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                  instance, &floor);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Floor", style, 371, 116, frame.right - frame.left,
+                                  frame.bottom - frame.top, nullptr, nullptr, instance, &floor);
     if (!window)
         return 1;
     ShowWindow(window, show);

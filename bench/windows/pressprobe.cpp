@@ -229,7 +229,7 @@ Summary summarize(std::vector<double> values)
     return {median, values.front(), values.back()};
 }
 
-} // namespace
+}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -259,8 +259,7 @@ int wmain(int argc, wchar_t** argv)
                      controls.fields.size(), controls.compute ? "" : " and no button");
         return 1;
     }
-    std::sort(controls.fields.begin(), controls.fields.end(),
-              [](HWND a, HWND b) { return topOf(a) < topOf(b); });
+    std::sort(controls.fields.begin(), controls.fields.end(), [](HWND a, HWND b) { return topOf(a) < topOf(b); });
 
     const auto outside = pressAll(controls, presses, 0, nullptr);
     if (!outside)
@@ -273,9 +272,10 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     const Summary times = summarize(outside->micros);
     const Summary handler = summarize(inside->handlerMicros);
-    std::printf("presses=%d median_us=%.1f min_us=%.1f max_us=%.1f handler_median_us=%.1f handler_min_us=%.1f "
-                "handler_max_us=%.1f result=\"%s\"\n",
-                presses, times.median, times.minimum, times.maximum, handler.median, handler.minimum,
-                handler.maximum, utf8(outside->answer).c_str());
+    std::printf(
+        "presses=%d median_us=%.1f min_us=%.1f max_us=%.1f handler_median_us=%.1f handler_min_us=%.1f "
+        "handler_max_us=%.1f result=\"%s\"\n",
+        presses, times.median, times.minimum, times.maximum, handler.median, handler.minimum, handler.maximum,
+        utf8(outside->answer).c_str());
     return 0;
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "numtext/numtext.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <langinfo.h>
-#include <locale.h>
 
 namespace numtext {
 

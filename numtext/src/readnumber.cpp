@@ -31,7 +31,10 @@ constexpr std::int64_t kLargestNetExponent = kFirstStep + kLargestPowerOfTen;
 // same outcome, and the count can never wrap around.
 constexpr std::int64_t kExponentCap = 1'000'000'000;
 
-bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+bool isDigit(char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
 
 // The number in the syntax of a trimmed text: the digits, how many follow the
 // point, the sign and the exponent.

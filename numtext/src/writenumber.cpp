@@ -25,9 +25,15 @@ constexpr int kDigitBudget = 15;
 constexpr int kLargestFixedExponent = 35;
 
 // y with its fraction dropped, toward zero.
-Extended integerPart(Extended y) { return appcore::Trunc(y); }
+Extended integerPart(Extended y)
+{
+    return appcore::Trunc(y);
+}
 
-Extended fractionPart(Extended y) { return y - integerPart(y); }
+Extended fractionPart(Extended y)
+{
+    return y - integerPart(y);
+}
 
 // Decimal digits behind one guard digit; a carry runs towards the front and
 // ends at the latest in the guard digit.
@@ -164,7 +170,9 @@ Digits generateDigits(Extended x)
 std::string fixedForm(const Digits& generated, const TFormatSettings& settings)
 {
     const std::string& d = generated.digits;
-    const auto digitAt = [&d](std::ptrdiff_t i) { return i >= 0 && i < std::ssize(d) ? d[static_cast<std::size_t>(i)] : '0'; };
+    const auto digitAt = [&d](std::ptrdiff_t i) {
+        return i >= 0 && i < std::ssize(d) ? d[static_cast<std::size_t>(i)] : '0';
+    };
     const Utf8Form thousands(settings.ThousandSeparator);
 
     std::string text;

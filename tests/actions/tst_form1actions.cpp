@@ -47,7 +47,8 @@ void useLocale(const char* name)
     numtext::GetFormatSettings();
 }
 
-const QString kBoxTail = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+const QString kBoxTail =
+    QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
 
 }  // namespace
 
@@ -134,8 +135,8 @@ class Form1Actions : public QObject {
         const QString notClicked = errorbox::clickWithTheMouse(errorbox::part(box, "OkButton"));
         if (!notClicked.isEmpty())
             qWarning("%s", qPrintable(notClicked));
-        *clicked = notClicked.isEmpty()
-            && QTest::qWaitFor([guard] { return !guard || !guard->isVisible(); }, desktop::kPatienceMs);
+        *clicked = notClicked.isEmpty() &&
+                   QTest::qWaitFor([guard] { return !guard || !guard->isVisible(); }, desktop::kPatienceMs);
         if (guard && guard->isVisible())
             QTest::keyClick(box, Qt::Key_Return);
     }
@@ -177,7 +178,10 @@ private slots:
             // The second-leg case reads the hypotenuse field again (0) and fails;
             // the hypotenuse written before stays.
             {"hypotenuse, then failure", {"3", "0", "0"}, "Prepona je dlhá: 3,00", "Invalid floating point operation."},
-            {"hypotenuse, then first leg fails", {"0", "4", "0"}, "Prepona je dlhá: 4,00", "Invalid floating point operation."},
+            {"hypotenuse, then first leg fails",
+             {"0", "4", "0"},
+             "Prepona je dlhá: 4,00",
+             "Invalid floating point operation."},
             {"leg longer than hypotenuse", {"6", "0", "5"}, "", "Invalid floating point operation."},
             {"legs equal to hypotenuse", {"5", "0", "5"}, "2. Odvesna je dlhá: 0,00", ""},
             {"negative legs", {"-3", "-4", "0"}, "Prepona je dlhá: 5,00", ""},
@@ -191,7 +195,10 @@ private slots:
             // The squares leave the double range but not the extended one.
             {"large legs", {"1e200", "1e200", "0"}, "Prepona je dlhá: 1,41421356237310E+200", ""},
             {"root beyond the double range", {"1,7e308", "1,7e308", "0"}, "", "Floating point overflow."},
-            {"large result grouped", {"1234567", "0", "0"}, "Prepona je dlhá: 1_234_567,00", "Invalid floating point operation."},
+            {"large result grouped",
+             {"1234567", "0", "0"},
+             "Prepona je dlhá: 1_234_567,00",
+             "Invalid floating point operation."},
         };
         const Press presses[] = {Press::MouseClick, Press::Enter, Press::Space};
         int i = 0;
@@ -237,14 +244,17 @@ private slots:
         type(Form1->Edit1, QStringLiteral("6"));
         type(Form1->Edit2, QStringLiteral("0"));
         type(Form1->Edit3, QStringLiteral("5"));
-        QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), "Invalid floating point operation." + kBoxTail);
-        QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), "Invalid floating point operation." + kBoxTail);
+        QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick),
+                 "Invalid floating point operation." + kBoxTail);
+        QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick),
+                 "Invalid floating point operation." + kBoxTail);
         type(Form1->Edit3, QStringLiteral("10"));
         QCOMPARE(pressAndAnswerAnyBox(Form1->Button1, Press::MouseClick), QString());
         QCOMPARE(caption(), QStringLiteral("2. Odvesna je dlhá: 8,00"));
         // The window manager gives the window back its activation after the box;
         // the focus follows once it has.
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1), desktop::kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1),
+                                  desktop::kPatienceMs);
     }
 
     // A field has no length limit, and the conversion error quotes its text
@@ -283,7 +293,8 @@ private slots:
         QCOMPARE(text, "\"" + typed + "\" is an invalid float." + kBoxTail);
         QVERIFY(clicked);
         QVERIFY(!Application->Terminated());
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1), desktop::kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1),
+                                  desktop::kPatienceMs);
     }
 
     void clearEmptiesTheFieldsAndKeepsTheResult_data()

@@ -64,8 +64,12 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("other");
-        QTest::newRow("decimal comma") << "sk_SK.UTF-8" << "Prepona je dlhá: 5,00" << "Prepona je dlhá: 5.00";
-        QTest::newRow("decimal point") << "en_US.UTF-8" << "Prepona je dlhá: 5.00" << "Prepona je dlhá: 5,00";
+        QTest::newRow("decimal comma") << "sk_SK.UTF-8"
+                                       << "Prepona je dlhá: 5,00"
+                                       << "Prepona je dlhá: 5.00";
+        QTest::newRow("decimal point") << "en_US.UTF-8"
+                                       << "Prepona je dlhá: 5.00"
+                                       << "Prepona je dlhá: 5,00";
     }
 
     void showsTheResultInTheLocaleItStartedIn()
@@ -87,9 +91,8 @@ private slots:
         // The keys reach the program through the server; a slow run paints
         // the result later.
         const QRect resultLine(QPoint(8, 272), wanted.size());
-        const QImage shown = desktop::waitForPicture(window, [&](const QImage& picture) {
-            return picture.copy(resultLine) == wanted;
-        });
+        const QImage shown =
+            desktop::waitForPicture(window, [&](const QImage& picture) { return picture.copy(resultLine) == wanted; });
         QVERIFY2(!shown.isNull(), "the result line shows the expected text");
 
         QVERIFY2(pressKeys(window, {"alt+F4"}), "the window takes the keys");

@@ -142,7 +142,10 @@ class ScreenReader : public QObject {
     }
 
     // Back from the compute button to the first field.
-    void toFirstField() { QVERIFY(pressAndHear({"shift+Tab", "shift+Tab", "shift+Tab"}, QStringLiteral("1. Odvesna"))); }
+    void toFirstField()
+    {
+        QVERIFY(pressAndHear({"shift+Tab", "shift+Tab", "shift+Tab"}, QStringLiteral("1. Odvesna")));
+    }
 
     // Answers the open error box with OK; the focus goes back to the button.
     void answerOk()

@@ -109,8 +109,8 @@ public:
     // visible and showing.
     bool showing(const AccessibleRef& ref) const
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path.path(), kAccessible,
-                                                           QStringLiteral("GetState"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ref.service, ref.path.path(), kAccessible, QStringLiteral("GetState"));
         const QDBusReply<QList<uint>> reply = m_connection.call(call);
         if (!reply.isValid() || reply.value().isEmpty())
             return false;
@@ -121,16 +121,16 @@ public:
 
     QList<AccessibleRef> children(const AccessibleRef& ref) const
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path.path(), kAccessible,
-                                                           QStringLiteral("GetChildren"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ref.service, ref.path.path(), kAccessible, QStringLiteral("GetChildren"));
         const QDBusReply<QList<AccessibleRef>> reply = m_connection.call(call);
         return reply.isValid() ? reply.value() : QList<AccessibleRef>();
     }
 
     QStringList interfaces(const AccessibleRef& ref) const
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path.path(), kAccessible,
-                                                           QStringLiteral("GetInterfaces"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ref.service, ref.path.path(), kAccessible, QStringLiteral("GetInterfaces"));
         const QDBusReply<QStringList> reply = m_connection.call(call);
         return reply.isValid() ? reply.value() : QStringList();
     }
@@ -161,9 +161,8 @@ public:
     // Runs the button's "Press" action, as a screen reader's activation does.
     bool press(const AccessibleRef& button) const
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(button.service, button.path.path(),
-                                                           QStringLiteral("org.a11y.atspi.Action"),
-                                                           QStringLiteral("DoAction"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            button.service, button.path.path(), QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"));
         call << 0;
         const QDBusReply<bool> reply = m_connection.call(call);
         return reply.isValid() && reply.value();
@@ -172,9 +171,8 @@ public:
 private:
     QVariant property(const AccessibleRef& ref, const QString& name) const
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(ref.service, ref.path.path(),
-                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                           QStringLiteral("Get"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            ref.service, ref.path.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         call << kAccessible << name;
         const QDBusReply<QDBusVariant> reply = m_connection.call(call);
         return reply.isValid() ? reply.value().variant() : QVariant();
@@ -190,7 +188,8 @@ QList<bool> toplevelsWithPicture(const QString& log)
 {
     static const QRegularExpression surfaceOf(
         QStringLiteral(R"(-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))"));
-    static const QRegularExpression toplevel(QStringLiteral(R"(-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@\d+\))"));
+    static const QRegularExpression toplevel(
+        QStringLiteral(R"(-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@\d+\))"));
     QList<bool> pictured;
     for (const QRegularExpressionMatch& window : toplevel.globalMatch(log)) {
         // Ids come back into use: the surface is the one made last before.
@@ -200,7 +199,8 @@ QList<bool> toplevelsWithPicture(const QString& log)
                 surface = made.captured(2);
         const QRegularExpression attach(QStringLiteral(R"(-> wl_surface@%1\.attach\(wl_buffer@)").arg(surface));
         const qsizetype attached = surface.isEmpty() ? -1 : log.indexOf(attach, window.capturedEnd());
-        pictured << (attached >= 0 && log.indexOf(QStringLiteral("-> wl_surface@%1.commit()").arg(surface), attached) >= 0);
+        pictured << (attached >= 0 &&
+                     log.indexOf(QStringLiteral("-> wl_surface@%1.commit()").arg(surface), attached) >= 0);
     }
     return pictured;
 }
@@ -240,7 +240,8 @@ class Wayland : public QObject {
     // its picture.
     std::optional<AccessibleRef> openErrorBox(const AccessibleRef& window)
     {
-        const auto field = m_bus.find(window, QStringLiteral("1. Odvesna"), QStringLiteral("org.a11y.atspi.EditableText"));
+        const auto field =
+            m_bus.find(window, QStringLiteral("1. Odvesna"), QStringLiteral("org.a11y.atspi.EditableText"));
         const auto compute = m_bus.find(window, QStringLiteral("Prepočítať"), QStringLiteral("org.a11y.atspi.Action"));
         const qsizetype windowsBefore = toplevelsWithPicture(protocolLog()).size();
         if (!field || !compute || !m_bus.setText(*field, QStringLiteral("x")) || !m_bus.press(*compute))
@@ -251,8 +252,8 @@ class Wayland : public QObject {
                 return std::nullopt;
             const QString action = QStringLiteral("org.a11y.atspi.Action");
             for (const AccessibleRef& box : otherWindows())
-                if (m_bus.showing(box) && m_bus.find(box, QStringLiteral("OK"), action)
-                    && m_bus.find(box, QStringLiteral("Cancel"), action))
+                if (m_bus.showing(box) && m_bus.find(box, QStringLiteral("OK"), action) &&
+                    m_bus.find(box, QStringLiteral("Cancel"), action))
                     return box;
             return std::nullopt;
         });
@@ -345,7 +346,8 @@ private slots:
         const QString log = QString::fromUtf8(m_protocolLog.readAll());
 
         // Each window: its xdg_toplevel object, its title, its parent.
-        const QRegularExpression toplevel(QStringLiteral(R"(-> xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\))"));
+        const QRegularExpression toplevel(
+            QStringLiteral(R"(-> xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\))"));
         QStringList toplevels;
         for (const QRegularExpressionMatch& match : toplevel.globalMatch(log))
             toplevels << match.captured(1);
@@ -359,7 +361,8 @@ private slots:
 
         // The application id names the installed desktop entry.
         QCOMPARE(QFileInfo(kDesktopEntry).completeBaseName() + ".desktop", QFileInfo(kDesktopEntry).fileName());
-        QVERIFY(log.contains(QStringLiteral("-> xdg_toplevel@%1.set_app_id(\"%2\")").arg(main, QFileInfo(kDesktopEntry).completeBaseName())));
+        QVERIFY(log.contains(QStringLiteral("-> xdg_toplevel@%1.set_app_id(\"%2\")")
+                                 .arg(main, QFileInfo(kDesktopEntry).completeBaseName())));
 
         // The output is at scale 2, and the program draws at that scale.
         QVERIFY(log.contains(QRegularExpression(QStringLiteral(R"(wl_output@\d+\.scale\(2\))"))));

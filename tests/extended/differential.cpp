@@ -35,7 +35,10 @@ struct X87Image {
     std::uint16_t padding[(sizeof(long double) - 10) / 2];
 };
 
-long double toX87(ExtendedBits bits) { return std::bit_cast<long double>(X87Image{bits.significand, bits.signAndExponent, {}}); }
+long double toX87(ExtendedBits bits)
+{
+    return std::bit_cast<long double>(X87Image{bits.significand, bits.signAndExponent, {}});
+}
 
 ExtendedBits fromX87(long double value)
 {
@@ -49,7 +52,10 @@ inline void pin(T& value) noexcept
     asm volatile("" : "+m"(value) : : "memory");
 }
 
-inline void clearFlags() noexcept { asm volatile("fnclex" : : : "memory"); }
+inline void clearFlags() noexcept
+{
+    asm volatile("fnclex" : : : "memory");
+}
 
 inline unsigned flags() noexcept
 {
@@ -69,10 +75,18 @@ ExtendedBits x87Binary(Op op, ExtendedBits x, ExtendedBits y, unsigned& raised)
     pin(b);
     long double r = 0;
     switch (op) {
-    case Op::Add: r = a + b; break;
-    case Op::Sub: r = a - b; break;
-    case Op::Mul: r = a * b; break;
-    case Op::Div: r = a / b; break;
+    case Op::Add:
+        r = a + b;
+        break;
+    case Op::Sub:
+        r = a - b;
+        break;
+    case Op::Mul:
+        r = a * b;
+        break;
+    case Op::Div:
+        r = a / b;
+        break;
     }
     pin(r);
     raised = flags();
@@ -126,39 +140,39 @@ std::vector<ExtendedBits> edgeValues()
 {
     std::vector<ExtendedBits> values;
     const ExtendedBits magnitudes[] = {
-        {0, 0},                                 // zero
-        {0, 1},                                 // the smallest denormal
+        {0, 0},  // zero
+        {0, 1},  // the smallest denormal
         {0, 2},
-        {0, 0x7FFFFFFFFFFFFFFF},                // the largest denormal
+        {0, 0x7FFFFFFFFFFFFFFF},  // the largest denormal
         {0, 0x4000000000000000},
-        {1, kIntegerBit},                       // the smallest normal
+        {1, kIntegerBit},  // the smallest normal
         {1, 0xFFFFFFFFFFFFFFFF},
         {2, kIntegerBit},
-        {kBias - 1, kIntegerBit},               // 0.5
-        {kBias, kIntegerBit},                   // 1
-        {kBias, kIntegerBit | 1},               // 1 + 2^-63
-        {kBias - 1, 0xFFFFFFFFFFFFFFFF},        // 1 - 2^-64
-        {kBias + 1, 0xC000000000000000},        // 3
-        {kBias + 3, 0xA000000000000000},        // 10
-        {kBias - 4, 0xCCCCCCCCCCCCCCCD},        // 0.1
-        {kBias + 62, 0xFFFFFFFFFFFFFFFF},       // 2^63 - 1
-        {kBias + 63, kIntegerBit},              // 2^63
-        {kBias + 63, 0xFFFFFFFFFFFFFFFF},       // 2^64 - 1
-        {kBias + 64, kIntegerBit},              // 2^64
-        {kBias + 1023, 0xFFFFFFFFFFFFF800},     // the largest double
-        {kBias + 1023, 0xFFFFFFFFFFFFFC00},     // halfway from it to 2^1024
+        {kBias - 1, kIntegerBit},            // 0.5
+        {kBias, kIntegerBit},                // 1
+        {kBias, kIntegerBit | 1},            // 1 + 2^-63
+        {kBias - 1, 0xFFFFFFFFFFFFFFFF},     // 1 - 2^-64
+        {kBias + 1, 0xC000000000000000},     // 3
+        {kBias + 3, 0xA000000000000000},     // 10
+        {kBias - 4, 0xCCCCCCCCCCCCCCCD},     // 0.1
+        {kBias + 62, 0xFFFFFFFFFFFFFFFF},    // 2^63 - 1
+        {kBias + 63, kIntegerBit},           // 2^63
+        {kBias + 63, 0xFFFFFFFFFFFFFFFF},    // 2^64 - 1
+        {kBias + 64, kIntegerBit},           // 2^64
+        {kBias + 1023, 0xFFFFFFFFFFFFF800},  // the largest double
+        {kBias + 1023, 0xFFFFFFFFFFFFFC00},  // halfway from it to 2^1024
         {kBias + 1023, 0xFFFFFFFFFFFFFBFF},
-        {kBias + 1024, kIntegerBit},            // 2^1024
-        {kBias - 1022, kIntegerBit},            // the smallest normal double
-        {kBias - 1074, kIntegerBit},            // the smallest denormal double
-        {kBias - 1075, kIntegerBit},            // half of it
+        {kBias + 1024, kIntegerBit},  // 2^1024
+        {kBias - 1022, kIntegerBit},  // the smallest normal double
+        {kBias - 1074, kIntegerBit},  // the smallest denormal double
+        {kBias - 1075, kIntegerBit},  // half of it
         {kBias - 1075, kIntegerBit | 1},
-        {0x7FFE, 0xFFFFFFFFFFFFFFFF},           // the largest finite value
+        {0x7FFE, 0xFFFFFFFFFFFFFFFF},  // the largest finite value
         {0x7FFE, kIntegerBit},
-        {0x7FFF, kIntegerBit},                  // infinity
-        {0x7FFF, 0xC000000000000000},           // quiet NaNs
+        {0x7FFF, kIntegerBit},         // infinity
+        {0x7FFF, 0xC000000000000000},  // quiet NaNs
         {0x7FFF, 0xC000000000000001},
-        {0x7FFF, 0xA000000000000000},           // signaling NaNs
+        {0x7FFF, 0xA000000000000000},  // signaling NaNs
         {0x7FFF, 0x8000000000000001},
     };
     for (const ExtendedBits& m : magnitudes) {
@@ -200,12 +214,18 @@ public:
     int exponentField()
     {
         switch (below(8)) {
-        case 0: return between(1, 80);              // just above the denormals
-        case 1: return between(0x7FFE - 80, 0x7FFE);  // just below overflow
-        case 2: return between(kBias - 1100, kBias - 1000);  // the double's lower end
-        case 3: return between(kBias + 1000, kBias + 1030);  // the double's upper end
-        case 4: return between(1, 0x7FFE);
-        default: return between(kBias - 70, kBias + 70);
+        case 0:
+            return between(1, 80);  // just above the denormals
+        case 1:
+            return between(0x7FFE - 80, 0x7FFE);  // just below overflow
+        case 2:
+            return between(kBias - 1100, kBias - 1000);  // the double's lower end
+        case 3:
+            return between(kBias + 1000, kBias + 1030);  // the double's upper end
+        case 4:
+            return between(1, 0x7FFE);
+        default:
+            return between(kBias - 70, kBias + 70);
         }
     }
 
@@ -313,7 +333,10 @@ struct Tally {
     }
 };
 
-PortableExtended portableOf(const ExtendedBits& b) { return PortableExtended::FromBits(b.signAndExponent, b.significand); }
+PortableExtended portableOf(const ExtendedBits& b)
+{
+    return PortableExtended::FromBits(b.signAndExponent, b.significand);
+}
 
 void compareBinary(Tally& tally, Op op, const ExtendedBits& a, const ExtendedBits& b)
 {
@@ -324,10 +347,18 @@ void compareBinary(Tally& tally, Op op, const ExtendedBits& a, const ExtendedBit
     const PortableExtended pb = portableOf(b);
     PortableExtended result;
     switch (op) {
-    case Op::Add: result = appcore::portable::Add(pa, pb, raised); break;
-    case Op::Sub: result = appcore::portable::Sub(pa, pb, raised); break;
-    case Op::Mul: result = appcore::portable::Mul(pa, pb, raised); break;
-    case Op::Div: result = appcore::portable::Div(pa, pb, raised); break;
+    case Op::Add:
+        result = appcore::portable::Add(pa, pb, raised);
+        break;
+    case Op::Sub:
+        result = appcore::portable::Sub(pa, pb, raised);
+        break;
+    case Op::Mul:
+        result = appcore::portable::Mul(pa, pb, raised);
+        break;
+    case Op::Div:
+        result = appcore::portable::Div(pa, pb, raised);
+        break;
     }
     const ExtendedBits actual = result.Bits();
     tally.record(actual == expected && raised == x87Raised, [&] {
@@ -352,8 +383,8 @@ void compareUnary(Tally& sqrtTally, Tally& storeTally, Tally& truncTally, const 
     const auto actualDouble = std::bit_cast<std::uint64_t>(appcore::portable::ToDouble(portableOf(a), raised));
     storeTally.record(actualDouble == expectedDouble && raised == x87Raised, [&] {
         char text[80];
-        std::snprintf(text, sizeof text, " x87 %016" PRIX64 " flags %u portable %016" PRIX64 " flags %u", expectedDouble,
-                      x87Raised, actualDouble, raised);
+        std::snprintf(text, sizeof text, " x87 %016" PRIX64 " flags %u portable %016" PRIX64 " flags %u",
+                      expectedDouble, x87Raised, actualDouble, raised);
         return hex(a) + text;
     });
 
@@ -443,10 +474,12 @@ int main(int argc, char** argv)
     std::uint64_t cases = 0;
     std::uint64_t mismatches = 0;
     for (const Tally* tally : {&add, &sub, &mul, &div, &sqrt, &store, &trunc, &order, &convert}) {
-        std::printf("%-15s %12" PRIu64 " cases %8" PRIu64 " mismatches\n", tally->name, tally->cases, tally->mismatches);
+        std::printf("%-15s %12" PRIu64 " cases %8" PRIu64 " mismatches\n", tally->name, tally->cases,
+                    tally->mismatches);
         cases += tally->cases;
         mismatches += tally->mismatches;
     }
-    std::printf("%-15s %12" PRIu64 " cases %8" PRIu64 " mismatches (seed %" PRIu64 ")\n", "all", cases, mismatches, seed);
+    std::printf("%-15s %12" PRIu64 " cases %8" PRIu64 " mismatches (seed %" PRIu64 ")\n", "all", cases, mismatches,
+                seed);
     return mismatches == 0 ? 0 : 1;
 }

@@ -40,8 +40,10 @@ TEST(Extended, ConvertsIntegersAndDoublesExactly)
         {"the largest double", Extended(std::numeric_limits<double>::max()), {0x43FE, 0xFFFFFFFFFFFFF800}},
         {"the smallest normal double", Extended(std::numeric_limits<double>::min()), {0x3C01, 0x8000000000000000}},
         {"the smallest denormal double, normal here",
-         Extended(std::numeric_limits<double>::denorm_min()), {0x3BCD, 0x8000000000000000}},
-        {"a denormal double with more bits", Extended(3 * std::numeric_limits<double>::denorm_min()),
+         Extended(std::numeric_limits<double>::denorm_min()),
+         {0x3BCD, 0x8000000000000000}},
+        {"a denormal double with more bits",
+         Extended(3 * std::numeric_limits<double>::denorm_min()),
          {0x3BCE, 0xC000000000000000}},
         {"infinity", Extended(std::numeric_limits<double>::infinity()), {0x7FFF, 0x8000000000000000}},
     };
@@ -91,13 +93,13 @@ TEST(Extended, TruncatesTowardZero)
         std::int64_t asInteger;
     };
     const Row rows[] = {
-        {{0x3FFE, 0xFFFFFFFFFFFFFFFF}, {0x0000, 0}, 0},                        // just below 1
-        {{0xBFFE, 0xFFFFFFFFFFFFFFFF}, {0x8000, 0}, 0},                        // keeps the sign of zero
-        {{0x3FFF, 0xFFFFFFFFFFFFFFFF}, {0x3FFF, 0x8000000000000000}, 1},      // just below 2
-        {{0x4000, 0xB000000000000000}, {0x4000, 0x8000000000000000}, 2},      // 2.75
-        {{0xC000, 0xB000000000000000}, {0xC000, 0x8000000000000000}, -2},     // -2.75
+        {{0x3FFE, 0xFFFFFFFFFFFFFFFF}, {0x0000, 0}, 0},                                    // just below 1
+        {{0xBFFE, 0xFFFFFFFFFFFFFFFF}, {0x8000, 0}, 0},                                    // keeps the sign of zero
+        {{0x3FFF, 0xFFFFFFFFFFFFFFFF}, {0x3FFF, 0x8000000000000000}, 1},                   // just below 2
+        {{0x4000, 0xB000000000000000}, {0x4000, 0x8000000000000000}, 2},                   // 2.75
+        {{0xC000, 0xB000000000000000}, {0xC000, 0x8000000000000000}, -2},                  // -2.75
         {{0x403D, 0xFFFFFFFFFFFFFFFF}, {0x403D, 0xFFFFFFFFFFFFFFFE}, 0x7FFFFFFFFFFFFFFF},  // 2^63 - 1/2
-        {{0x0000, 0x0000000000000005}, {0x0000, 0}, 0},                        // a denormal
+        {{0x0000, 0x0000000000000005}, {0x0000, 0}, 0},                                    // a denormal
     };
     for (const Row& row : rows) {
         const Extended value = FromBits(row.value.signAndExponent, row.value.significand);

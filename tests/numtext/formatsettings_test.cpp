@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace {
@@ -56,7 +56,7 @@ TEST_F(GetFormatSettingsTest, ReadsTheSeparatorsOfRealLocales)
         {"sk_SK", U',', U'\u00A0'},        // ISO-8859-2: the byte 0xA0, a no-break space
         {"en_US.UTF-8", U'.', U','},
         {"de_DE.UTF-8", U',', U'.'},
-        {"C", U'.', U'\0'},                // an empty thousands separator
+        {"C", U'.', U'\0'},  // an empty thousands separator
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.locale);

@@ -41,8 +41,7 @@ TEST_F(GetFormatSettingsTest, ReadsTheSeparatorsOfTheThreadsLocale)
     };
     const Row rows[] = {
         {"sk-SK", 0x041B, U',', U'\u00A0'},  // the byte 0xA0 of code page 1250
-        {"en-US", 0x0409, U'.', U','},
-        {"de-DE", 0x0407, U',', U'.'},
+        {"en-US", 0x0409, U'.', U','},      {"de-DE", 0x0407, U',', U'.'},
         {"de-CH", 0x0807, U'.', U'\u2019'},  // the byte 0x92 of code page 1252, no Latin-1 control character
         {"ru-RU", 0x0419, U',', U'\u00A0'},  // code page 1251
         {"hi-IN", 0x0439, U'.', U','},       // a locale without an ANSI code page of its own

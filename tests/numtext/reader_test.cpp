@@ -66,7 +66,7 @@ TEST(TextToFloat, ReadsTheAcceptedFormUnderBothLocales)
         {"  4,75\t", Extended(4.75), kRejected},
         {"1234,5", Extended(1234.5), kRejected},
         {"1" + kNoBreakSpace + "234,5", kRejected, kRejected},  // a thousands separator is never accepted
-        {"1 234,5", kRejected, kRejected},                       // a blank inside the number
+        {"1 234,5", kRejected, kRejected},                      // a blank inside the number
         {"1,234.5", kRejected, kRejected},
         {"-3", Extended(-3.0), Extended(-3.0)},
         {"+3", Extended(3.0), Extended(3.0)},
@@ -94,9 +94,9 @@ TEST(TextToFloat, ReadsTheAcceptedFormUnderBothLocales)
         {"inf", kRejected, kRejected},
         {"1e+", kRejected, kRejected},
         {"1e2.5", kRejected, kRejected},
-        {"1e-5000", Extended(0.0), Extended(0.0)},       // below it: zero, without an error
-        {"\xD9\xA3", kRejected, kRejected},  // an Arabic-Indic digit three
-        {kNoBreakSpace + "5", kRejected, kRejected},  // a no-break space is no blank
+        {"1e-5000", Extended(0.0), Extended(0.0)},                         // below it: zero, without an error
+        {"\xD9\xA3", kRejected, kRejected},                                // an Arabic-Indic digit three
+        {kNoBreakSpace + "5", kRejected, kRejected},                       // a no-break space is no blank
         {"5" + std::string(1, '\0') + "x", Extended(5.0), Extended(5.0)},  // a NUL byte ends the text
     };
     for (const ReadRow& row : rows) {
@@ -182,7 +182,10 @@ TEST(TextToFloat, FollowsTheSeparatorsItIsGiven)
         // No thousands separator at all: nothing is rejected on its account.
         {{U',', U'\0'}, "1234,5", Extended(1234.5)},
         // A decimal separator outside ASCII is looked for as a character.
-        {{U'\u00B7', U'.'}, "2\xC2\xB7" "5", Extended(2.5)},
+        {{U'\u00B7', U'.'},
+         "2\xC2\xB7"
+         "5",
+         Extended(2.5)},
         {{U'\u00B7', U'.'}, "2,5", kRejected},
         // A blank as thousands separator rejects blanks at the ends too: the
         // thousands test runs before the trimming.
@@ -190,7 +193,10 @@ TEST(TextToFloat, FollowsTheSeparatorsItIsGiven)
         {{U',', U' '}, "5\t", Extended(5.0)},
         // A thousands separator other than the point: "1.5" is rejected by
         // the point test whatever the thousands separator.
-        {{U',', U'\u202F'}, "1\xE2\x80\xAF" "000", kRejected},
+        {{U',', U'\u202F'},
+         "1\xE2\x80\xAF"
+         "000",
+         kRejected},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("text: [" + row.text + "]");
@@ -204,9 +210,9 @@ TEST(TextToFloat, RaisesOverflowBeyondTheExtendedRange)
         "1e5000",
         "-1e5000",
         "1e4933",
-        "0e9863",                 // the power of ten alone leaves the range
-        "0e-9863",                // also when dividing
-        "1e999999999999",         // exponent digits far beyond any integer type
+        "0e9863",          // the power of ten alone leaves the range
+        "0e-9863",         // also when dividing
+        "1e999999999999",  // exponent digits far beyond any integer type
         "1e-99999999999999999999999999999",
         "1" + std::string(200, '0') + "e4800",
     };

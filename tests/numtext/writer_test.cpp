@@ -48,12 +48,12 @@ TEST(FloatToStrF, WritesTwoDecimalsRoundedWithinTheTolerance)
     const WriteRow rows[] = {
         {0, "0.00"},
         {0.004, "0.00"},
-        {0.005, "0.01"},           // stored a little above the midpoint
+        {0.005, "0.01"},            // stored a little above the midpoint
         {below(0.005, 1), "0.01"},  // within the tolerance of the midpoint
         {below(0.005, 2), "0.00"},  // beyond it
-        {0.015, "0.02"},           // stored 0.01499999999999999944...
-        {0.125, "0.13"},           // an exact half rounds up
-        {0.995, "1.00"},           // the carry creates the integer digit
+        {0.015, "0.02"},            // stored 0.01499999999999999944...
+        {0.125, "0.13"},            // an exact half rounds up
+        {0.995, "1.00"},            // the carry creates the integer digit
         {1, "1.00"},
         {1.005, "1.00"},  // stored 1.00499999...: the tolerance is relative to the fraction
         {2.5, "2.50"},
@@ -61,7 +61,7 @@ TEST(FloatToStrF, WritesTwoDecimalsRoundedWithinTheTolerance)
         {5, "5.00"},
         {std::sqrt(2.0), "1.41"},
         {12.345, "12.35"},
-        {25.715, "25.72"},   // the tolerance on 0.715 reaches the midpoint
+        {25.715, "25.72"},      // the tolerance on 0.715 reaches the midpoint
         {999.995, "1,000.00"},  // the carry adds a digit and a group
         {1234567.891, "1,234,567.89"},
         {9999999999.99, "9,999,999,999.99"},
@@ -70,7 +70,7 @@ TEST(FloatToStrF, WritesTwoDecimalsRoundedWithinTheTolerance)
         {12345678901234.567, "12,345,678,901,234.60"},   // 14 integer digits: one decimal
         {123456789012345.67, "123,456,789,012,346.00"},  // 15 integer digits: a whole number
         {999999999999999.5, "1,000,000,000,000,000.00"},
-        {1234567890123456789.0, "1,234,567,890,123,460,000.00"},  // the 16th digit rounds
+        {1234567890123456789.0, "1,234,567,890,123,460,000.00"},       // the 16th digit rounds
         {1e35, "100,000,000,000,000,000,000,000,000,000,000,000.00"},  // 36 integer digits
         {1e36, "1.00000000000000E+036"},
         {9.999999999999996e40, "1.000000000000000E+041"},  // the carry reaches the guard digit
@@ -111,7 +111,9 @@ TEST(FloatToStrF, WritesWithTheProcessSettingsByDefault)
 {
     const TFormatSettings saved = numtext::DefaultFormatSettings;
     numtext::DefaultFormatSettings = {U',', U'\u202F'};
-    EXPECT_EQ(FloatToStrF(1234.5, numtext::ffNumber, 10, 2), "1\xE2\x80\xAF" "234,50");
+    EXPECT_EQ(FloatToStrF(1234.5, numtext::ffNumber, 10, 2),
+              "1\xE2\x80\xAF"
+              "234,50");
     numtext::DefaultFormatSettings = saved;
 }
 

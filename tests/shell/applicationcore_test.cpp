@@ -61,16 +61,16 @@ public:
 
 // Where an error arrives.
 enum class Arrival {
-    Handler,        // escapes an event handler: HandleException
-    Uncaught,       // no handler caught it: ExceptionOccurred
+    Handler,   // escapes an event handler: HandleException
+    Uncaught,  // no handler caught it: ExceptionOccurred
 };
 
 // What happened before the error.
 enum class Before {
-    Nothing,        // Initialize has not run: start-up
-    Initialize,     // the program is running
-    Terminate,      // the main window was closed: the end sequence
-    CancelledBox,   // an earlier error's box was answered with Cancel
+    Nothing,       // Initialize has not run: start-up
+    Initialize,    // the program is running
+    Terminate,     // the main window was closed: the end sequence
+    CancelledBox,  // an earlier error's box was answered with Cancel
 };
 
 struct StateCase {
@@ -80,11 +80,11 @@ struct StateCase {
     std::vector<int> answers;
     bool secondErrorInBox;
     // Expected:
-    int boxes;                    // boxes shown for this error
-    bool ending;                  // windows hidden and the loop ended by it
+    int boxes;                       // boxes shown for this error
+    bool ending;                     // windows hidden and the loop ended by it
     std::optional<int> processExit;  // ended at once, with this code
-    std::optional<int> exitCode;  // ExceptionOccurred's result
-    std::vector<std::string> log; // the log's lines, back-trace addresses left out
+    std::optional<int> exitCode;     // ExceptionOccurred's result
+    std::vector<std::string> log;    // the log's lines, back-trace addresses left out
 };
 
 const std::string kMessage = "\"5%s\" is an invalid float";
@@ -116,31 +116,98 @@ protected:
 TEST_F(ApplicationStates, EachChoiceAndEachMomentOfAnError)
 {
     const StateCase cases[] = {
-        {"OK goes on", Before::Initialize, Arrival::Handler, {kOk}, false,
-         1, false, {}, {}, {kReport, "  Stack trace:"}},
-        {"Cancel ends the program", Before::Initialize, Arrival::Handler, {kCancel}, false,
-         1, true, {}, {}, {kReport, "  Stack trace:"}},
-        {"a second error while the box is open ends at once", Before::Initialize, Arrival::Handler, {kOk}, true,
-         1, false, 0, {},
+        {"OK goes on",
+         Before::Initialize,
+         Arrival::Handler,
+         {kOk},
+         false,
+         1,
+         false,
+         {},
+         {},
+         {kReport, "  Stack trace:"}},
+        {"Cancel ends the program",
+         Before::Initialize,
+         Arrival::Handler,
+         {kCancel},
+         false,
+         1,
+         true,
+         {},
+         {},
+         {kReport, "  Stack trace:"}},
+        {"a second error while the box is open ends at once",
+         Before::Initialize,
+         Arrival::Handler,
+         {kOk},
+         true,
+         1,
+         false,
+         0,
+         {},
          {kReport, "  Stack trace:",
           "TApplication.HandleException: there was another exception during showing the first exception",
           "  Stack trace:"}},
-        {"after Cancel no box is shown any more", Before::CancelledBox, Arrival::Handler, {}, false,
-         0, false, {}, {}, {kReport, "  Stack trace:"}},
-        {"during start-up, before Initialize: no box, 217", Before::Nothing, Arrival::Uncaught, {}, false,
-         0, false, {}, 217,
+        {"after Cancel no box is shown any more",
+         Before::CancelledBox,
+         Arrival::Handler,
+         {},
+         false,
+         0,
+         false,
+         {},
+         {},
+         {kReport, "  Stack trace:"}},
+        {"during start-up, before Initialize: no box, 217",
+         Before::Nothing,
+         Arrival::Uncaught,
+         {},
+         false,
+         0,
+         false,
+         {},
+         217,
          {"Exception class: EConvertError", "Message: " + kMessage, kReport, "  Stack trace:"}},
-        {"during start-up, after Initialize, OK: 217", Before::Initialize, Arrival::Uncaught, {kOk}, false,
-         1, false, {}, 217,
+        {"during start-up, after Initialize, OK: 217",
+         Before::Initialize,
+         Arrival::Uncaught,
+         {kOk},
+         false,
+         1,
+         false,
+         {},
+         217,
          {"Exception class: EConvertError", "Message: " + kMessage, kReport, "  Stack trace:"}},
-        {"during start-up, after Initialize, Cancel: 0", Before::Initialize, Arrival::Uncaught, {kCancel}, false,
-         1, true, {}, 0,
+        {"during start-up, after Initialize, Cancel: 0",
+         Before::Initialize,
+         Arrival::Uncaught,
+         {kCancel},
+         false,
+         1,
+         true,
+         {},
+         0,
          {"Exception class: EConvertError", "Message: " + kMessage, kReport, "  Stack trace:"}},
-        {"while ending after a close: no box, 217", Before::Terminate, Arrival::Uncaught, {}, false,
-         0, false, {}, 217,
+        {"while ending after a close: no box, 217",
+         Before::Terminate,
+         Arrival::Uncaught,
+         {},
+         false,
+         0,
+         false,
+         {},
+         217,
          {"Exception class: EConvertError", "Message: " + kMessage, kReport, "  Stack trace:"}},
-        {"while ending after Cancel: 0 at once, nothing logged", Before::CancelledBox, Arrival::Uncaught, {}, false,
-         0, false, {}, 0, {}},
+        {"while ending after Cancel: 0 at once, nothing logged",
+         Before::CancelledBox,
+         Arrival::Uncaught,
+         {},
+         false,
+         0,
+         false,
+         {},
+         0,
+         {}},
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +260,8 @@ TEST_F(ApplicationStates, EachChoiceAndEachMomentOfAnError)
 #if !defined(__EMSCRIPTEN__)  // the web page writes no log
         const std::vector<std::string> log = readLog(logFile);
         ASSERT_GE(log.size(), earlierLogLines);
-        EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(earlierLogLines), log.end()), c.log);
+        EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(earlierLogLines), log.end()),
+                  c.log);
 #else
         (void)earlierLogLines;
 #endif

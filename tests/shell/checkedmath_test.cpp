@@ -124,17 +124,22 @@ TEST_F(CheckedMath, FaultsThrowTheirErrorAndLeaveTheFlagsClear)
         {"product beyond the extended range", [] { return checked::Mul(kLargest, Extended(2)); },
          "Floating point overflow"},
         {"sum beyond the extended range", [] { return checked::Add(kLargest, kLargest); }, "Floating point overflow"},
-        {"store beyond the double range", [] { return Extended(checked::StoreDouble(FromBits(0x3FFF + 1024, 0x8000000000000000))); },
+        {"store beyond the double range",
+         [] { return Extended(checked::StoreDouble(FromBits(0x3FFF + 1024, 0x8000000000000000))); },
          "Floating point overflow"},
-        {"store rounding up to 2^1024", [] { return Extended(checked::StoreDouble(FromBits(0x3FFF + 1023, 0xFFFFFFFFFFFFFC00))); },
+        {"store rounding up to 2^1024",
+         [] { return Extended(checked::StoreDouble(FromBits(0x3FFF + 1023, 0xFFFFFFFFFFFFFC00))); },
          "Floating point overflow"},
         {"quotient beyond the extended range", [] { return checked::Div(kLargest, Extended(0.5)); },
          "Floating point overflow"},
-        {"zero divided by zero", [] { return checked::Div(Extended(0), Extended(0)); }, "Invalid floating point operation"},
+        {"zero divided by zero", [] { return checked::Div(Extended(0), Extended(0)); },
+         "Invalid floating point operation"},
         {"division by zero", [] { return checked::Div(kOne, Extended(0)); }, "Division by zero"},
         {"division by negative zero", [] { return checked::Div(kOne, -Extended(0)); }, "Division by zero"},
-        {"infinity minus infinity", [] { return checked::Sub(kInfinity, kInfinity); }, "Invalid floating point operation"},
-        {"zero times infinity", [] { return checked::Mul(Extended(0), kInfinity); }, "Invalid floating point operation"},
+        {"infinity minus infinity", [] { return checked::Sub(kInfinity, kInfinity); },
+         "Invalid floating point operation"},
+        {"zero times infinity", [] { return checked::Mul(Extended(0), kInfinity); },
+         "Invalid floating point operation"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -158,12 +163,14 @@ TEST_F(CheckedMath, FaultsThrowTheirErrorAndLeaveTheFlagsClear)
 TEST_F(CheckedMath, UnderflowIsSilent)
 {
     EXPECT_EQ(checked::StoreDouble(FromBits(0x3ACE, 0x95FE7E07C91EFAFA)), 0.0) << "1e-400";
-    EXPECT_EQ(Bits(checked::Mul(FromBits(0x3FFF - 16000, 0x8000000000000000), FromBits(0x3FFF - 16000, 0x8000000000000000))),
-              Bits(Extended(0)));
+    EXPECT_EQ(
+        Bits(checked::Mul(FromBits(0x3FFF - 16000, 0x8000000000000000), FromBits(0x3FFF - 16000, 0x8000000000000000))),
+        Bits(Extended(0)));
     // 2^-16400 is a denormal with the bit 2^(16445 - 16400) set; squared and
     // divided it keeps the precision it has left.
-    EXPECT_EQ(Bits(checked::Mul(FromBits(0x3FFF - 8200, 0x8000000000000000), FromBits(0x3FFF - 8200, 0x8000000000000000))),
-              (appcore::ExtendedBits{0, 0x0000200000000000}));
+    EXPECT_EQ(
+        Bits(checked::Mul(FromBits(0x3FFF - 8200, 0x8000000000000000), FromBits(0x3FFF - 8200, 0x8000000000000000))),
+        (appcore::ExtendedBits{0, 0x0000200000000000}));
     EXPECT_EQ(Bits(checked::Div(FromBits(1, 0x8000000000000000), Extended(3))),
               (appcore::ExtendedBits{0, 0x2AAAAAAAAAAAAAAB}));
     const double denormal = checked::StoreDouble(FromBits(0x3FFF - 1070, 0x8000000000000000));
@@ -190,7 +197,9 @@ TEST(ErrorClasses, KeepTheirFamilyAndMessage)
     EXPECT_THROW(throw EOverflow(), EExternal);
     EXPECT_THROW(throw EDivByZero(), EInterror);
     EXPECT_THROW(throw EConvertError("x"), Exception);
-    EXPECT_EQ(dynamic_cast<const EMathError*>(static_cast<const Exception*>(&static_cast<const Exception&>(EDivByZero()))), nullptr)
+    EXPECT_EQ(
+        dynamic_cast<const EMathError*>(static_cast<const Exception*>(&static_cast<const Exception&>(EDivByZero()))),
+        nullptr)
         << "a division by zero is an integer error, not a math error";
     EXPECT_STREQ(EOverflow().ClassName(), "EOverflow");
     EXPECT_STREQ(EConvertError("x").ClassName(), "EConvertError");

@@ -13,7 +13,8 @@ using appcore::Rgb;
 
 std::string describe(Rgb colour)
 {
-    return "rgb(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " + std::to_string(colour.blue) + ")";
+    return "rgb(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
+           std::to_string(colour.blue) + ")";
 }
 
 TEST(ContrastRatio, FollowsTheWcagFormula)

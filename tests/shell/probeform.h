@@ -3,8 +3,8 @@
 // click runs a handler that throws, bound like the calculator's buttons.
 #pragma once
 
-#include "appshell/delivermessage.h"
 #include "appcore/exceptions.h"
+#include "appshell/delivermessage.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,9 +23,7 @@ public:
         m_edit->setGeometry(10, 10, 120, 24);
         m_button = new QPushButton(QStringLiteral("Fail"), this);
         m_button->setGeometry(10, 50, 80, 25);
-        connect(m_button, &QPushButton::clicked, this, [this] {
-            DeliverMessage([this] { ButtonClick(); });
-        });
+        connect(m_button, &QPushButton::clicked, this, [this] { DeliverMessage([this] { ButtonClick(); }); });
     }
 
     void ButtonClick()

@@ -15,10 +15,10 @@
 #include <vector>
 
 #if !defined(_WIN32)
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 namespace {
@@ -66,8 +66,9 @@ TEST(ErrorBoxText, AppendsOnePeriodAndTheFixedLines)
 
 TEST(ErrorBoxText, HeaderExampleHolds)
 {
-    EXPECT_EQ(appcore::ErrorBoxText("Floating point overflow"),
-              "Floating point overflow.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.");
+    EXPECT_EQ(
+        appcore::ErrorBoxText("Floating point overflow"),
+        "Floating point overflow.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.");
 }
 
 // What the box shows of the field's text: each of its lines set apart for
@@ -84,30 +85,46 @@ TEST(ErrorBoxText, IsolatesAQuotedTextThatMayReadRightToLeft)
     const std::string pdi = "\u2069";
     const std::string pdf = "\u202c";
     const Row rows[] = {
-        {"right-to-left override", "\"123\u202e\" is an invalid float", "\"" + fsi + "123\u202e" + pdf + pdi + "\" is an invalid float."},
-        {"Hebrew", "\"\u05d0\u05d1 12\" is an invalid float", "\"" + fsi + "\u05d0\u05d1 12" + pdi + "\" is an invalid float."},
-        {"Arabic-Indic digits", "\"\u0663\" is an invalid float", "\"" + fsi + "\u0663" + pdi + "\" is an invalid float."},
-        {"left-to-right mark", "\"1\u200e\" is an invalid float", "\"" + fsi + "1\u200e" + pdi + "\" is an invalid float."},
-        {"first right-to-left block", "\"\u0590\" is an invalid float", "\"" + fsi + "\u0590" + pdi + "\" is an invalid float."},
-        {"quotation marks inside", "\"\"\u05d0\"b\" is an invalid float", "\"" + fsi + "\"\u05d0\"b" + pdi + "\" is an invalid float."},
+        {"right-to-left override", "\"123\u202e\" is an invalid float",
+         "\"" + fsi + "123\u202e" + pdf + pdi + "\" is an invalid float."},
+        {"Hebrew", "\"\u05d0\u05d1 12\" is an invalid float",
+         "\"" + fsi + "\u05d0\u05d1 12" + pdi + "\" is an invalid float."},
+        {"Arabic-Indic digits", "\"\u0663\" is an invalid float",
+         "\"" + fsi + "\u0663" + pdi + "\" is an invalid float."},
+        {"left-to-right mark", "\"1\u200e\" is an invalid float",
+         "\"" + fsi + "1\u200e" + pdi + "\" is an invalid float."},
+        {"first right-to-left block", "\"\u0590\" is an invalid float",
+         "\"" + fsi + "\u0590" + pdi + "\" is an invalid float."},
+        {"quotation marks inside", "\"\"\u05d0\"b\" is an invalid float",
+         "\"" + fsi + "\"\u05d0\"b" + pdi + "\" is an invalid float."},
         // Each line apart: a line break ends every isolation.
         {"the fixed lines typed into the field",
-         "\"\u05d0.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.\" is an invalid float",
+         "\"\u05d0.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.\" is an invalid "
+         "float",
          "\"" + fsi + "\u05d0." + pdi +
-             "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.\" is an invalid float."},
-        {"two lines", "\"\u05d0\n\u202e\" is an invalid float", "\"" + fsi + "\u05d0" + pdi + "\n" + fsi + "\u202e" + pdf + pdi + "\" is an invalid float."},
+             "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.\" is an invalid "
+             "float."},
+        {"two lines", "\"\u05d0\n\u202e\" is an invalid float",
+         "\"" + fsi + "\u05d0" + pdi + "\n" + fsi + "\u202e" + pdf + pdi + "\" is an invalid float."},
         // Its own isolation marks can neither end ours early nor keep it open.
-        {"an end of isolation of its own", "\"1\u2069\u202e\" is an invalid float", "\"" + fsi + fsi + "1\u2069\u202e" + pdf + pdi + "\" is an invalid float."},
-        {"an isolation left open", "\"\u2067\u05d0\" is an invalid float", "\"" + fsi + "\u2067\u05d0" + pdi + pdi + "\" is an invalid float."},
+        {"an end of isolation of its own", "\"1\u2069\u202e\" is an invalid float",
+         "\"" + fsi + fsi + "1\u2069\u202e" + pdf + pdi + "\" is an invalid float."},
+        {"an isolation left open", "\"\u2067\u05d0\" is an invalid float",
+         "\"" + fsi + "\u2067\u05d0" + pdi + pdi + "\" is an invalid float."},
         // Its own controls left open are closed before ours, innermost first,
         // so a box that breaks the piece into lines ends them on its last line.
-        {"an override closed", "\"\u202e1\u202c\" is an invalid float", "\"" + fsi + "\u202e1\u202c" + pdi + "\" is an invalid float."},
-        {"an override ended by its isolation", "\"\u2067\u202e1\u2069\" is an invalid float", "\"" + fsi + "\u2067\u202e1\u2069" + pdi + "\" is an invalid float."},
-        {"an override and an isolation left open", "\"\u202e\u2067a\" is an invalid float", "\"" + fsi + "\u202e\u2067a" + pdi + pdf + pdi + "\" is an invalid float."},
-        {"an isolation closed", "\"\u2066a\u2069\" is an invalid float", "\"" + fsi + "\u2066a\u2069" + pdi + "\" is an invalid float."},
+        {"an override closed", "\"\u202e1\u202c\" is an invalid float",
+         "\"" + fsi + "\u202e1\u202c" + pdi + "\" is an invalid float."},
+        {"an override ended by its isolation", "\"\u2067\u202e1\u2069\" is an invalid float",
+         "\"" + fsi + "\u2067\u202e1\u2069" + pdi + "\" is an invalid float."},
+        {"an override and an isolation left open", "\"\u202e\u2067a\" is an invalid float",
+         "\"" + fsi + "\u202e\u2067a" + pdi + pdf + pdi + "\" is an invalid float."},
+        {"an isolation closed", "\"\u2066a\u2069\" is an invalid float",
+         "\"" + fsi + "\u2066a\u2069" + pdi + "\" is an invalid float."},
         // Left to right in any case: shown as the message is.
         {"digits", "\"12,5x\" is an invalid float", "\"12,5x\" is an invalid float."},
-        {"Slovak and Armenian", "\"d\u013a\u017eka \u058f\" is an invalid float", "\"d\u013a\u017eka \u058f\" is an invalid float."},
+        {"Slovak and Armenian", "\"d\u013a\u017eka \u058f\" is an invalid float",
+         "\"d\u013a\u017eka \u058f\" is an invalid float."},
         {"nothing quoted", "Invalid floating point operation", "Invalid floating point operation."},
         {"one quotation mark", "\"\u05d0 is an invalid float", "\"\u05d0 is an invalid float."},
         {"empty quotation", "\"\" is an invalid float", "\"\" is an invalid float."},
@@ -180,10 +197,7 @@ protected:
     void SetUp() override { unsetVariable("tri_debuglog"); }
     void TearDown() override { unsetVariable("tri_debuglog"); }
 
-    static std::string nameFrom(std::vector<const char*> arguments)
-    {
-        return appcore::LogNameFrom(arguments, "tri");
-    }
+    static std::string nameFrom(std::vector<const char*> arguments) { return appcore::LogNameFrom(arguments, "tri"); }
 };
 
 TEST_F(LogName, LastArgumentWinsOverTheVariable)

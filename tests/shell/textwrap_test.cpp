@@ -57,9 +57,14 @@ TEST(Wrap, BreaksAtSpacesAndInsideOnlyTooWideWords)
         {"no break at a narrow no-break space", u"x 1\u202f234"_qs, 5, {"x", u"1\u202f234"_qs}},
         {"a long word starts a line of its own", u"ab cdefghij"_qs, 4, {"ab", "cdef", "ghij"}},
         {"words go on after a long word's last piece", u"abcdefg hi"_qs, 6, {"abcdef", "g hi"}},
-        {"a surrogate pair stays whole", u"\U0001F600\U0001F600\U0001F600"_qs, 2,
+        {"a surrogate pair stays whole",
+         u"\U0001F600\U0001F600\U0001F600"_qs,
+         2,
          {u"\U0001F600\U0001F600"_qs, u"\U0001F600"_qs}},
-        {"a combining mark stays with its letter", u"e\u0301e\u0301e\u0301"_qs, 2, {u"e\u0301e\u0301"_qs, u"e\u0301"_qs}},
+        {"a combining mark stays with its letter",
+         u"e\u0301e\u0301e\u0301"_qs,
+         2,
+         {u"e\u0301e\u0301"_qs, u"e\u0301"_qs}},
         {"a character wider than a line gets one", u"WW"_qs, 2, {"W", "W"}},
         {"empty text is one empty line", QString(), 5, {""}},
         {"a final line break ends an empty line", u"ab\n"_qs, 5, {"ab", ""}},
@@ -81,7 +86,8 @@ TEST(Wrap, GivesTheWidthOfEachLine)
 TEST(Wrap, StopsAfterMaxLines)
 {
     EXPECT_EQ(wrapped(u"a b c d"_qs, 1, 2), (QStringList{"a", "b"}));
-    EXPECT_EQ(wrapped(QString(100000, u'7'), 10, 3), (QStringList{QString(10, u'7'), QString(10, u'7'), QString(10, u'7')}));
+    EXPECT_EQ(wrapped(QString(100000, u'7'), 10, 3),
+              (QStringList{QString(10, u'7'), QString(10, u'7'), QString(10, u'7')}));
 }
 
 }  // namespace

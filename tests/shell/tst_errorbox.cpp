@@ -12,8 +12,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -24,7 +24,8 @@
 
 namespace {
 
-const QString kTail = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+const QString kTail =
+    QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
 const QStringList kAllParts = {"ErrorIcon", "ErrorText", "OkButton", "CancelButton"};
 
 // The text the box shows for message.
@@ -156,12 +157,18 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("period appended") << "Invalid floating point operation" << "Invalid floating point operation.";
-        QTest::newRow("ends with a period") << "Already said." << "Already said.";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("percent sign") << "\"5%\" is an invalid float" << "\"5%\" is an invalid float.";
-        QTest::newRow("markup stays text") << "<b>x</b>" << "<b>x</b>.";
-        QTest::newRow("no-break space") << "\"1\u00a0234,5\" is an invalid float" << "\"1\u00a0234,5\" is an invalid float.";
+        QTest::newRow("period appended") << "Invalid floating point operation"
+                                         << "Invalid floating point operation.";
+        QTest::newRow("ends with a period") << "Already said."
+                                            << "Already said.";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("percent sign") << "\"5%\" is an invalid float"
+                                      << "\"5%\" is an invalid float.";
+        QTest::newRow("markup stays text") << "<b>x</b>"
+                                           << "<b>x</b>.";
+        QTest::newRow("no-break space") << "\"1\u00a0234,5\" is an invalid float"
+                                        << "\"1\u00a0234,5\" is an invalid float.";
     }
 
     void showsTheMessageAndTheFixedLines()
@@ -205,9 +212,11 @@ private slots:
         QTest::newRow("10,000 characters in words") << quoted(QStringLiteral("12,5 cm alebo 3 palce ").repeated(454));
         QTest::newRow("10,000 characters in lines") << quoted(QStringLiteral("0123456789 012345678\r").repeated(476));
         QTest::newRow("1 MB on one line") << quoted(QString(1 << 20, QLatin1Char('7')));
-        QTest::newRow("words wider than the box") << "\"" + QString(4000, QLatin1Char('x')).repeated(4).replace(3999, 1, " ") + "\"";
+        QTest::newRow("words wider than the box")
+            << "\"" + QString(4000, QLatin1Char('x')).repeated(4).replace(3999, 1, " ") + "\"";
         QTest::newRow("many short lines") << QStringLiteral("line\r").repeated(500);
-        QTest::newRow("1 MB in words and lines") << quoted(QStringLiteral("dĺžka strany\r1 234 567,89 ").repeated((1 << 20) / 26));
+        QTest::newRow("1 MB in words and lines")
+            << quoted(QStringLiteral("dĺžka strany\r1 234 567,89 ").repeated((1 << 20) / 26));
     }
 
     void showsAMessageOfAnyLengthWhole()
@@ -229,11 +238,13 @@ private slots:
     void wrapsAtSpaces_data()
     {
         QTest::addColumn<QString>("message");
-        const QString words = QStringLiteral("Zadajte dĺžky dvoch strán a nulu do poľa tej, ktorú chcete vypočítať; e-mailu nepomôže. ");
+        const QString words =
+            QStringLiteral("Zadajte dĺžky dvoch strán a nulu do poľa tej, ktorú chcete vypočítať; e-mailu nepomôže. ");
         QTest::newRow("sentences") << words.repeated(20);
         QTest::newRow("sentences beyond the screen") << words.repeated(100);
         QTest::newRow("a word wider than the view among words") << words + QString(300, QLatin1Char('8')) + " " + words;
-        QTest::newRow("words of every length") << QStringLiteral("a bb ccc dddd eeeee ffffff ggggggg hhhhhhhh iiiiiiiii ").repeated(12);
+        QTest::newRow("words of every length")
+            << QStringLiteral("a bb ccc dddd eeeee ffffff ggggggg hhhhhhhh iiiiiiiii ").repeated(12);
     }
 
     void wrapsAtSpaces()
@@ -263,7 +274,8 @@ private slots:
                 if (last >= offset) {
                     const QRect drawn = lineText->characterRect(last);
                     lineEnds << drawn.right() - view.left();
-                    if (drawn.left() < view.left() || drawn.right() > view.right())  // lines scrolled away lie above or below
+                    if (drawn.left() < view.left() ||
+                        drawn.right() > view.right())  // lines scrolled away lie above or below
                         notInside << line;
                 }
                 offset += int(line.size());
@@ -343,7 +355,8 @@ private slots:
         m_form->button()->setFocus();
         QVERIFY(failAndAnswer({}, [](QDialog* box) { QTest::keyClick(box, Qt::Key_Return); }).appeared);
         // The window manager gives the form its activation back; the focus follows.
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(m_form->button()), desktop::kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(m_form->button()),
+                                  desktop::kPatienceMs);
         QCOMPARE(m_form->edit()->text(), QStringLiteral("written before the error"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
 

@@ -36,7 +36,8 @@ double inkIn(const QImage& image, const QRect& area)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb pixel = image.pixel(x, y);
             ink += qAbs(qRed(pixel) - qRed(background)) + qAbs(qGreen(pixel) - qGreen(background)) +
-                       qAbs(qBlue(pixel) - qBlue(background)) > 96;
+                       qAbs(qBlue(pixel) - qBlue(background)) >
+                   96;
         }
     return double(ink) / (area.width() * area.height());
 }
@@ -51,12 +52,12 @@ QRect inPixels(const QRect& logical, qreal ratio)
 struct SeenBox {
     bool appeared = false;
     qreal ratio = 0;
-    QSize pictureSize;        // of the box's window, as the server shows it
+    QSize pictureSize;  // of the box's window, as the server shows it
     QSize expectedPictureSize;
-    QString notShown;         // what lies outside the box's window or off the screen
-    double iconInk = 0;       // in the icon label's place in the picture
-    double iconRed = 0;       // of that, strongly red, as the error icon is
-    double okInk = 0;         // in the OK button's place: its frame and caption
+    QString notShown;    // what lies outside the box's window or off the screen
+    double iconInk = 0;  // in the icon label's place in the picture
+    double iconRed = 0;  // of that, strongly red, as the error icon is
+    double okInk = 0;    // in the OK button's place: its frame and caption
     bool clickMissed = false;
 };
 

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace {
 
@@ -181,8 +181,8 @@ private slots:
         earlier.close();
 
         qputenv("shell_probe_debuglog", byArgument ? QByteArray() : log.toUtf8());
-        Probe probe(QStringLiteral("click"), byArgument ? QStringList{"--debug-log=" + log} : QStringList{},
-                    kProbe, QStringLiteral("\"5%\" is an invalid float"));
+        Probe probe(QStringLiteral("click"), byArgument ? QStringList{"--debug-log=" + log} : QStringList{}, kProbe,
+                    QStringLiteral("\"5%\" is an invalid float"));
         qunsetenv("shell_probe_debuglog");
         const QString box = waitForWindow(QStringLiteral("shell_probe"));
         QVERIFY(!box.isEmpty());
@@ -236,7 +236,8 @@ private slots:
         const QString box = waitForWindow(QStringLiteral("shell_probe"));
         QVERIFY(!box.isEmpty());
         const QByteArray lines = pipe.drain();
-        QVERIFY2(lines.startsWith("TApplication.HandleException probe failure\n  Stack trace:\n  $"), lines.constData());
+        QVERIFY2(lines.startsWith("TApplication.HandleException probe failure\n  Stack trace:\n  $"),
+                 lines.constData());
         QVERIFY2(pressKeys(box, {"Escape"}), "the error box takes the keys");
         QCOMPARE(probe.exitCode(), 0);
     }
@@ -267,7 +268,8 @@ private slots:
         if (!readerStays) {
             // Gone as soon as the program holds the pipe, before its first report.
             bool writerOpen = false;
-            QTRY_VERIFY2_WITH_TIMEOUT((pipe.drain(&writerOpen), writerOpen), "the program opens the log", desktop::kPatienceMs);
+            QTRY_VERIFY2_WITH_TIMEOUT((pipe.drain(&writerOpen), writerOpen), "the program opens the log",
+                                      desktop::kPatienceMs);
             pipe.closeReader();
         }
         QCOMPARE(probe.exitCode(120000), 0);
@@ -276,8 +278,8 @@ private slots:
             QVERIFY(lines.size() > 3);
             QCOMPARE(lines[0], QByteArray("TApplication.HandleException probe failure"));
             for (const QByteArray& line : lines.first(lines.size() - 1)) {
-                QVERIFY2(line == "TApplication.HandleException probe failure" || line == "  Stack trace:"
-                             || line.startsWith("  $"),
+                QVERIFY2(line == "TApplication.HandleException probe failure" || line == "  Stack trace:" ||
+                             line.startsWith("  $"),
                          line.constData());
             }
         }

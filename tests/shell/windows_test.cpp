@@ -68,8 +68,9 @@ TEST(Exception, BackTraceStartsInThisProgram)
     const EConvertError error("\"x\" is an invalid float");
     ASSERT_GE(error.BackTrace().size(), 2U) << "the error's constructor and the place that made it";
     HMODULE module = nullptr;
-    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                   static_cast<LPCWSTR>(error.BackTrace()[0]), &module));
+    ASSERT_TRUE(
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCWSTR>(error.BackTrace()[0]), &module));
     EXPECT_EQ(module, GetModuleHandleW(nullptr));
 }
 
@@ -126,8 +127,8 @@ protected:
     void SetUp() override
     {
         m_name = L"\\\\.\\pipe\\pytagoras_debuglog_" + std::to_wstring(GetCurrentProcessId());
-        m_server = CreateNamedPipeW(m_name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
-                                    1, 4096, 4096, 0, nullptr);
+        m_server = CreateNamedPipeW(m_name.c_str(), PIPE_ACCESS_INBOUND,
+                                    PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
         ASSERT_NE(m_server, INVALID_HANDLE_VALUE);
     }
     void TearDown() override { closeServer(); }

@@ -63,7 +63,8 @@ inline QString waitForWindow(const QString& title, QSize size = {})
     const QString name = "^" + QRegularExpression::escape(title) + "$";
     const QDeadlineTimer deadline(kPatienceMs);
     do {
-        const QStringList found = xdotool({"search", "--onlyvisible", "--name", name}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList found =
+            xdotool({"search", "--onlyvisible", "--name", name}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& window : found) {
             const WindowState state = windowState(window);
             if (state.viewable && (!size.isValid() || state.size == size))
@@ -96,7 +97,8 @@ inline bool focusWindow(const QString& window)
         if (deadline.hasExpired())
             return false;
         xdotool({"windowactivate", window});
-        if (QTest::qWaitFor([&] { return holdsKeyboardFocus(window); }, int(qMin<qint64>(1000, deadline.remainingTime()))))
+        if (QTest::qWaitFor([&] { return holdsKeyboardFocus(window); },
+                            int(qMin<qint64>(1000, deadline.remainingTime()))))
             return true;
     }
     return true;

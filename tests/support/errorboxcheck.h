@@ -106,8 +106,10 @@ inline QString whatIsNotShown(QDialog* box, const QImage& shown, const QStringLi
     const QRect screen = box->screen()->geometry();
     if (!screen.contains(box->frameGeometry()))
         problems << QStringLiteral("box %1,%2 %3x%4 runs off the screen")
-                        .arg(box->frameGeometry().x()).arg(box->frameGeometry().y())
-                        .arg(box->frameGeometry().width()).arg(box->frameGeometry().height());
+                        .arg(box->frameGeometry().x())
+                        .arg(box->frameGeometry().y())
+                        .arg(box->frameGeometry().width())
+                        .arg(box->frameGeometry().height());
     const qreal ratio = box->devicePixelRatioF();
     const QRect window(QPoint(0, 0), shown.size());
     for (const QString& name : parts) {
@@ -158,7 +160,8 @@ inline QString waitUntilShown(QDialog* box, const QStringList& parts, QImage* sh
     // From the box's corner, as a hand brings the pointer in: a new box may
     // have come up under a pointer that has not moved since.
     desktop::xdotool({"mousemove", "--sync", QString::number(qRound(corner.x())), QString::number(qRound(corner.y()))});
-    if (!QTest::qWaitFor([widget] { return widget->window()->underMouse() && !widget->underMouse(); }, desktop::kPatienceMs))
+    if (!QTest::qWaitFor([widget] { return widget->window()->underMouse() && !widget->underMouse(); },
+                         desktop::kPatienceMs))
         return widget->objectName() + QStringLiteral(": the pointer did not come into its window's corner");
     desktop::xdotool({"mousemove", "--sync", QString::number(qRound(centre.x())), QString::number(qRound(centre.y()))});
     if (!QTest::qWaitFor([widget] { return widget->underMouse(); }, desktop::kPatienceMs))
@@ -171,7 +174,8 @@ inline QString waitUntilShown(QDialog* box, const QStringList& parts, QImage* sh
 inline QImage errorIcon(QDialog* box)
 {
     const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
-    return box->style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
+    return box->style()
+        ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
         .pixmap(QSize(size, size), box->devicePixelRatioF())
         .toImage();
 }

@@ -18,7 +18,10 @@ namespace desktop {
 // The window's client area in the server's pixels; null when the window is gone.
 inline QImage windowPicture(const QString& window)
 {
-    return QGuiApplication::primaryScreen()->grabWindow(window.toULongLong()).toImage().convertToFormat(QImage::Format_RGB32);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(window.toULongLong())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The window's picture once shows(picture) holds; null when it did not come

@@ -54,8 +54,8 @@ bool annotationsAreRead()
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
                                 reinterpret_cast<void**>(&services))))
         return false;
-    const HWND probe = CreateWindowExW(0, L"STATIC", L"probe", 0, 0, 0, 10, 10, nullptr, nullptr,
-                                       GetModuleHandleW(nullptr), nullptr);
+    const HWND probe =
+        CreateWindowExW(0, L"STATIC", L"probe", 0, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     services->SetHwndPropStr(probe, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_DESCRIPTION, L"probe");
     const bool read = descriptionOf(probe) == std::optional<std::wstring>(L"probe");
     services->Release();
@@ -72,8 +72,8 @@ TEST(Accessibility, TheWindowIsDescribedByTheInstructionWhenItOpens)
     }
     Program program(PYTAGORAS_EXE);
     HWND form = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (form = FindTopLevel(program.Id(), Wide(definition.window.caption))) != nullptr; },
-                        30s));
+    ASSERT_TRUE(
+        WaitFor([&] { return (form = FindTopLevel(program.Id(), Wide(definition.window.caption))) != nullptr; }, 30s));
     EXPECT_EQ(descriptionOf(form), std::optional<std::wstring>(Wide(definition.window.accessibleDescription)));
     PostMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
@@ -137,7 +137,8 @@ long stateOf(const Object& object)
 }
 
 // A text property (accName, accValue) of the object itself, or nothing.
-std::optional<std::wstring> textOf(const Object& object, HRESULT (STDMETHODCALLTYPE IAccessible::*property)(VARIANT, BSTR*))
+std::optional<std::wstring> textOf(const Object& object,
+                                   HRESULT (STDMETHODCALLTYPE IAccessible::*property)(VARIANT, BSTR*))
 {
     BSTR text = nullptr;
     std::optional<std::wstring> result;
@@ -206,7 +207,8 @@ public:
     HWND control(const unit1::ControlDefinition& control) const
     {
         if (control.kind != unit1::ControlKind::Edit) {
-            const std::wstring text = Wide(control.kind == unit1::ControlKind::Image ? control.accessibleName : control.text);
+            const std::wstring text =
+                Wide(control.kind == unit1::ControlKind::Image ? control.accessibleName : control.text);
             return FindDescendant(m_form, control.kind == unit1::ControlKind::Button ? L"Button" : L"Static", text);
         }
         std::vector<const unit1::ControlDefinition*> fields;
@@ -247,9 +249,7 @@ TEST(Accessibility, EachFieldComesRightAfterItsCaption)
     const Object form = clientObjectOf(shown.form());
     ASSERT_TRUE(form);
     const std::vector<HWND> order = childWindows(form);
-    const auto indexOf = [&](HWND window) {
-        return std::ranges::find(order, window) - order.begin();
-    };
+    const auto indexOf = [&](HWND window) { return std::ranges::find(order, window) - order.begin(); };
     std::string read;
     for (HWND window : order)
         read += (window ? Narrow(ClassName(window)) + " \"" + Narrow(Text(window)).substr(0, 20) + "\"" : "?") + "; ";
@@ -391,7 +391,8 @@ TEST(Accessibility, TheLongErrorBoxIsADialogWithItsWholeMessageAsText)
     ASSERT_TRUE(text);
     EXPECT_EQ(roleOf(text), ROLE_SYSTEM_TEXT);
     EXPECT_TRUE(stateOf(text) & STATE_SYSTEM_READONLY) << std::hex << stateOf(text);
-    const std::wstring message = L"\"" + field + L"\" is an invalid float.\r\n\r\nPress OK to ignore and risk data "
+    const std::wstring message = L"\"" + field +
+                                 L"\" is an invalid float.\r\n\r\nPress OK to ignore and risk data "
                                  L"corruption.\r\nPress Cancel to kill the program.";
     const std::optional<std::wstring> value = textOf(text, &IAccessible::get_accValue);
     ASSERT_TRUE(value) << "the text has no value";

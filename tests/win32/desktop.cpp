@@ -24,8 +24,11 @@ std::wstring Wide(std::string_view utf8)
 {
     if (utf8.empty())
         return {};
-    std::wstring result(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(), static_cast<int>(result.size()));
+    std::wstring result(static_cast<std::size_t>(
+                            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0)),
+                        L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(),
+                        static_cast<int>(result.size()));
     return result;
 }
 
@@ -33,8 +36,11 @@ std::string Narrow(std::wstring_view utf16)
 {
     if (utf16.empty())
         return {};
-    std::string result(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), result.data(), static_cast<int>(result.size()), nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(WideCharToMultiByte(
+                           CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr)),
+                       '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), result.data(),
+                        static_cast<int>(result.size()), nullptr, nullptr);
     return result;
 }
 
@@ -77,7 +83,8 @@ Program::~Program()
 
 std::optional<DWORD> Program::WaitForExit(std::chrono::milliseconds timeout)
 {
-    if (!m_process.hProcess || WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
+    if (!m_process.hProcess ||
+        WaitForSingleObject(m_process.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
         return std::nullopt;
     DWORD code = 0;
     GetExitCodeProcess(m_process.hProcess, &code);
@@ -268,8 +275,7 @@ namespace {
 // A copy of a rectangle of the screen: a top-down 32-bit DIB section.
 class ScreenCopy {
 public:
-    explicit ScreenCopy(const RECT& rect)
-        : m_width(rect.right - rect.left), m_height(rect.bottom - rect.top)
+    explicit ScreenCopy(const RECT& rect) : m_width(rect.right - rect.left), m_height(rect.bottom - rect.top)
     {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -382,8 +388,8 @@ bool WaitUntilDrawn(const RECT& area, std::chrono::milliseconds timeout)
 
 bool WaitUntilDrawn(HWND window, std::chrono::milliseconds timeout)
 {
-    return drawnWhile([&] { return ScreenRect(window); },
-                      [&] { return IsWindow(window) && IsWindowVisible(window); }, timeout);
+    return drawnWhile([&] { return ScreenRect(window); }, [&] { return IsWindow(window) && IsWindowVisible(window); },
+                      timeout);
 }
 
 HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstring& text)
@@ -396,7 +402,8 @@ HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstri
 HWND DescendantWithId(HWND parent, int id)
 {
     for (HWND child : Descendants(parent))
-        if (GetDlgCtrlID(child) == id && CompareStringOrdinal(ClassName(child).c_str(), -1, L"Button", -1, TRUE) == CSTR_EQUAL)
+        if (GetDlgCtrlID(child) == id &&
+            CompareStringOrdinal(ClassName(child).c_str(), -1, L"Button", -1, TRUE) == CSTR_EQUAL)
             return child;
     return nullptr;
 }

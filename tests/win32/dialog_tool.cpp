@@ -218,7 +218,9 @@ int main()
     else if ((args.size() == 2 || args.size() == 3) && args[0] == L"screenshot")
         status = screenshot(args[1], args.size() == 3 ? args[2] : L"");
     else
-        print(L"usage: win32_dialog_tool texts TEXT | press TEXT ID | run EXE ARGUMENTS | windows | screenshot FILE [TEXT]");
+        print(
+            L"usage: win32_dialog_tool texts TEXT | press TEXT ID | run EXE ARGUMENTS | windows | screenshot FILE "
+            L"[TEXT]");
     std::fflush(stdout);
     return status;
 }

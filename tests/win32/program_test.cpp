@@ -177,7 +177,8 @@ protected:
         if (shownAt)
             *shownAt = std::chrono::steady_clock::now();
         EXPECT_TRUE(DescendantWithId(box, IDOK) && SendMessageW(messageControl(box), WM_GETTEXTLENGTH, 0, 0) > 0)
-            << "the box showed before its message and its OK button were in it:\n" << listControls(box);
+            << "the box showed before its message and its OK button were in it:\n"
+            << listControls(box);
         EXPECT_TRUE(WaitUntilDrawn(box)) << "the box was not drawn within 30 s";
         if (drawnAt)
             *drawnAt = std::chrono::steady_clock::now();
@@ -235,8 +236,9 @@ TEST_F(ProgramTest, ErrorBoxShowsTheTextAndOkGoesBackToTheButton)
     const HWND box = waitForBox();
     ASSERT_TRUE(box) << "no error box";
     saveShot(L"errorbox.png");
-    EXPECT_TRUE(boxShows(box, L"\"x\" is an invalid float.\r\n\r\nPress OK to ignore and risk data corruption.\r\n"
-                              L"Press Cancel to kill the program."));
+    EXPECT_TRUE(boxShows(box,
+                         L"\"x\" is an invalid float.\r\n\r\nPress OK to ignore and risk data corruption.\r\n"
+                         L"Press Cancel to kill the program."));
     const HWND ok = DescendantWithId(box, IDOK);
     ASSERT_TRUE(ok);
     ASSERT_TRUE(DescendantWithId(box, IDCANCEL));
@@ -270,15 +272,16 @@ const std::wstring kLongField = words(6000);
 // as CR LF.
 std::wstring boxTextFor(const std::wstring& field)
 {
-    return L"\"" + field + L"\" is an invalid float.\r\n\r\nPress OK to ignore and risk data corruption.\r\n"
-                           L"Press Cancel to kill the program.";
+    return L"\"" + field +
+           L"\" is an invalid float.\r\n\r\nPress OK to ignore and risk data corruption.\r\n"
+           L"Press Cancel to kill the program.";
 }
 
 struct KeyRow {
     const char* what;
     const std::wstring* field;  // null: a leg longer than the hypotenuse
-    WORD key;       // 0: a click on Cancel
-    WORD modifier;  // 0: none
+    WORD key;                   // 0: a click on Cancel
+    WORD modifier;              // 0: none
     bool chooseOk;
 };
 
@@ -333,20 +336,16 @@ TEST_P(ErrorBoxKeys, ChooseAsTheButtonsSay)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32, ErrorBoxKeys,
-                         testing::Values(KeyRow{"short_O", &kShortField, 'O', 0, true},
-                                         KeyRow{"short_AltO", &kShortField, 'O', VK_MENU, true},
-                                         KeyRow{"short_Enter", &kShortField, VK_RETURN, 0, true},
-                                         KeyRow{"short_Escape", nullptr, VK_ESCAPE, 0, false},
-                                         KeyRow{"short_AltF4", &kShortField, VK_F4, VK_MENU, false},
-                                         KeyRow{"short_Cancel", nullptr, 0, 0, false},
-                                         KeyRow{"long_O", &kLongField, 'O', 0, true},
-                                         KeyRow{"long_AltO", &kLongField, 'O', VK_MENU, true},
-                                         KeyRow{"long_Enter", &kLongField, VK_RETURN, 0, true},
-                                         KeyRow{"long_Escape", &kLongField, VK_ESCAPE, 0, false},
-                                         KeyRow{"long_AltF4", &kLongField, VK_F4, VK_MENU, false},
-                                         KeyRow{"long_Cancel", &kLongField, 0, 0, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Win32, ErrorBoxKeys,
+    testing::Values(
+        KeyRow{"short_O", &kShortField, 'O', 0, true}, KeyRow{"short_AltO", &kShortField, 'O', VK_MENU, true},
+        KeyRow{"short_Enter", &kShortField, VK_RETURN, 0, true}, KeyRow{"short_Escape", nullptr, VK_ESCAPE, 0, false},
+        KeyRow{"short_AltF4", &kShortField, VK_F4, VK_MENU, false}, KeyRow{"short_Cancel", nullptr, 0, 0, false},
+        KeyRow{"long_O", &kLongField, 'O', 0, true}, KeyRow{"long_AltO", &kLongField, 'O', VK_MENU, true},
+        KeyRow{"long_Enter", &kLongField, VK_RETURN, 0, true}, KeyRow{"long_Escape", &kLongField, VK_ESCAPE, 0, false},
+        KeyRow{"long_AltF4", &kLongField, VK_F4, VK_MENU, false}, KeyRow{"long_Cancel", &kLongField, 0, 0, false}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // The text on the clipboard, or nothing.
 std::wstring clipboardText()
@@ -402,8 +401,8 @@ TEST_P(LongMessage, ShowsTheWholeTextWithTheButtonsOnTheScreen)
     using std::chrono::milliseconds;
     const auto upAfter = duration_cast<milliseconds>(shown - clicked);
     // Drawn: seen still over three reads a tenth of a second apart.
-    std::printf("%zu characters: box up %lld ms after the click, drawn and still %lld ms after it\n",
-                row.pasted.size(), static_cast<long long>(upAfter.count()),
+    std::printf("%zu characters: box up %lld ms after the click, drawn and still %lld ms after it\n", row.pasted.size(),
+                static_cast<long long>(upAfter.count()),
                 static_cast<long long>(duration_cast<milliseconds>(drawn - clicked).count()));
     RecordProperty("box_up_ms", static_cast<int>(upAfter.count()));
 
@@ -434,7 +433,8 @@ TEST_P(LongMessage, ShowsTheWholeTextWithTheButtonsOnTheScreen)
         const POINT last = characterPosition(text, Text(text).size() - 1);
         EXPECT_GE(last.y, textArea.top);
         EXPECT_LE(last.y + lineHeight, textArea.bottom);
-        EXPECT_LE(textArea.bottom - (last.y + lineHeight), lineHeight) << describe(textArea) << " last line at " << last.y;
+        EXPECT_LE(textArea.bottom - (last.y + lineHeight), lineHeight)
+            << describe(textArea) << " last line at " << last.y;
     }
     if (std::string_view(row.what) == "words")
         saveShot(L"errorbox-long.png");
@@ -628,11 +628,13 @@ TEST_F(ProgramTest, TabWalksTheTabOrder)
     for (int press = 1; press <= 6; ++press) {
         PressKey(VK_TAB);
         const std::string_view expected = order[static_cast<std::size_t>(press % 5)];
-        EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(expected); })) << "press " << press << ": " << expected;
+        EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(expected); }))
+            << "press " << press << ": " << expected;
     }
     Click(m_edits[0]);
     PressKey(VK_TAB, {VK_SHIFT});
-    EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(order.back()); })) << "Shift+Tab did not reach the last control";
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(m_form) == control(order.back()); }))
+        << "Shift+Tab did not reach the last control";
 }
 
 // Enter in a field selects its text and presses no button; Enter on a button
@@ -647,7 +649,8 @@ TEST_F(ProgramTest, KeysActAsTheWindowSays)
     EXPECT_TRUE(WaitFor([&] {
         SendMessageW(m_edits[2], EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         return start == 0 && end == 1;
-    })) << "Enter did not select the field's text: " << start << " to " << end;
+    })) << "Enter did not select the field's text: "
+        << start << " to " << end;
     EXPECT_EQ(Text(m_label4), L"V\u00fdsledok");
     PressKey(VK_ESCAPE);
     PressKey(VK_TAB);
@@ -692,8 +695,8 @@ bool runOnX(const std::wstring& program, const std::wstring& arguments)
         HeapFree(GetProcessHeap(), 0, converted);
     if (linuxStatus.empty())
         return false;
-    std::wstring commandLine = L"\"" + WindowsPath(PYTAGORAS_X_RUN) + L"\" \"" + Wide(linuxStatus) + L"\" \"" + program +
-                               L"\" " + arguments;
+    std::wstring commandLine =
+        L"\"" + WindowsPath(PYTAGORAS_X_RUN) + L"\" \"" + Wide(linuxStatus) + L"\" \"" + program + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -776,8 +779,9 @@ TEST_P(KeysAfterActivation, NoKeyIsLost)
     EXPECT_TRUE(resultIs(L"Prepona je dlh\u00e1: 5" + decimal + L"00")) << Narrow(Text(m_label4));
 
     Click(m_button2);
-    ASSERT_TRUE(WaitFor([&] { return Text(m_edits[0]).empty() && Text(m_edits[1]).empty() && Text(m_edits[2]).empty(); }))
-        << "Znovu did not empty the fields";
+    ASSERT_TRUE(WaitFor([&] {
+        return Text(m_edits[0]).empty() && Text(m_edits[1]).empty() && Text(m_edits[2]).empty();
+    })) << "Znovu did not empty the fields";
     Click(m_edits[0]);
     TypeText(L"0");
     PressKey(VK_TAB);

@@ -101,7 +101,8 @@ Window openAt(int dpi)
         window.client = std::move(now);
         return still && band.bottom > 0 && band.bottom <= window.client.height &&
                window.client.at(band.left, band.bottom - 1) == RGB(0, 0, 128);
-    })) << "the window at " << dpi << " DPI was not painted";
+    })) << "the window at "
+        << dpi << " DPI was not painted";
     for (const wchar_t* className : {L"Edit", L"Button"})
         for (HWND control : ChildrenOfClass(form, className))
             window.systemDrawn.push_back(RectInParent(control));
@@ -140,7 +141,8 @@ std::vector<double> inkProfile(const Window& window, int dpi)
         const double to = from + ratio;
         for (auto target = static_cast<std::size_t>(from); target < profile.size() && static_cast<double>(target) < to;
              ++target) {
-            const double overlap = std::min(to, static_cast<double>(target + 1)) - std::max(from, static_cast<double>(target));
+            const double overlap =
+                std::min(to, static_cast<double>(target + 1)) - std::max(from, static_cast<double>(target));
             profile[target] += ink[column] * overlap;
         }
     }
@@ -196,9 +198,10 @@ TEST_P(Scaling, TheInstructionIsTheNinetySixDpiOneEnlarged)
     ASSERT_FALSE(window.client.pixels.empty());
     EXPECT_EQ(window.client.width, scaled(definition.window.clientWidth, dpi));
     EXPECT_EQ(window.client.height, scaled(definition.window.clientHeight, dpi));
-    const RECT expected{scaled(base.instruction.left, dpi), scaled(base.instruction.top, dpi),
-                        scaled(base.instruction.left, dpi) + scaled(base.instruction.right - base.instruction.left, dpi),
-                        scaled(base.instruction.top, dpi) + scaled(base.instruction.bottom - base.instruction.top, dpi)};
+    const RECT expected{
+        scaled(base.instruction.left, dpi), scaled(base.instruction.top, dpi),
+        scaled(base.instruction.left, dpi) + scaled(base.instruction.right - base.instruction.left, dpi),
+        scaled(base.instruction.top, dpi) + scaled(base.instruction.bottom - base.instruction.top, dpi)};
     EXPECT_TRUE(EqualRect(&window.instruction, &expected))
         << describe(window.instruction) << " where 96 DPI scaled is " << describe(expected);
 

@@ -68,7 +68,8 @@ private:
         if (folder.isEmpty())
             return;
         const QRect area = (m_form->frameGeometry() | menu->geometry()).adjusted(-4, -4, 4, 4);
-        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
             .save(QDir(folder).filePath(name));
     }
 
@@ -114,8 +115,8 @@ private slots:
         // Undo, Redo, Cut, Copy, Paste, Delete, Select All, as Qt's Slovak
         // catalogue has them.
         const QStringList slovak = {
-            QStringLiteral("Späť"),     QStringLiteral("Znovu"),     QStringLiteral("Vystrihnúť"),
-            QStringLiteral("Kopírovať"), QStringLiteral("Vložiť"),   QStringLiteral("Odstrániť"),
+            QStringLiteral("Späť"),          QStringLiteral("Znovu"),  QStringLiteral("Vystrihnúť"),
+            QStringLiteral("Kopírovať"),     QStringLiteral("Vložiť"), QStringLiteral("Odstrániť"),
             QStringLiteral("Vybrať všetko"),
         };
         QCOMPARE(entries, slovak);

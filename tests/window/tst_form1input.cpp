@@ -60,7 +60,8 @@ private:
     }
 
     // A key sent to whichever control has the focus at that moment.
-    static void key(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false)
+    static void key(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                    bool autoRepeat = false)
     {
         QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
         QApplication::sendEvent(QApplication::focusWidget(), &event);
@@ -130,13 +131,16 @@ private slots:
         QTest::newRow("Right on Button1") << "Button1" << keys({{Qt::Key_Right, {}}}) << "Button2";
         QTest::newRow("Left on Button2") << "Button2" << keys({{Qt::Key_Left, {}}}) << "Button1";
         QTest::newRow("keypad Down on Button1") << "Button1" << keys({{Qt::Key_Down, Qt::KeypadModifier}}) << "Button2";
-        QTest::newRow("Shift+Right on Button1 stays") << "Button1" << keys({{Qt::Key_Right, Qt::ShiftModifier}}) << "Button1";
-        QTest::newRow("Ctrl+Up on Button1 stays") << "Button1" << keys({{Qt::Key_Up, Qt::ControlModifier}}) << "Button1";
+        QTest::newRow("Shift+Right on Button1 stays")
+            << "Button1" << keys({{Qt::Key_Right, Qt::ShiftModifier}}) << "Button1";
+        QTest::newRow("Ctrl+Up on Button1 stays")
+            << "Button1" << keys({{Qt::Key_Up, Qt::ControlModifier}}) << "Button1";
 
         // Arrows in a field move its caret only.
         QTest::newRow("Down in Edit1 stays") << "Edit1" << keys({{Qt::Key_Down, {}}}) << "Edit1";
         QTest::newRow("Up in Edit3 stays") << "Edit3" << keys({{Qt::Key_Up, {}}}) << "Edit3";
-        QTest::newRow("Right, Left in Edit2 stay") << "Edit2" << keys({{Qt::Key_Right, {}}, {Qt::Key_Left, {}}}) << "Edit2";
+        QTest::newRow("Right, Left in Edit2 stay")
+            << "Edit2" << keys({{Qt::Key_Right, {}}, {Qt::Key_Left, {}}}) << "Edit2";
 
         QTest::newRow("Escape in Edit1 stays") << "Edit1" << keys({{Qt::Key_Escape, {}}}) << "Edit1";
         QTest::newRow("Escape on Button1 stays") << "Button1" << keys({{Qt::Key_Escape, {}}}) << "Button1";
@@ -162,13 +166,19 @@ private slots:
         QTest::addColumn<QString>("focusedBefore");
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-        QTest::newRow("Enter") << "Edit1" << "Edit2" << int(Qt::Key_Return) << Qt::KeyboardModifiers();
-        QTest::newRow("keypad Enter") << "Edit2" << "Edit1" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
-        QTest::newRow("Shift+Enter") << "Edit3" << "Edit1" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
-        QTest::newRow("Ctrl+Enter") << "Edit1" << "Edit3" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("Enter") << "Edit1"
+                               << "Edit2" << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("keypad Enter") << "Edit2"
+                                      << "Edit1" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+        QTest::newRow("Shift+Enter") << "Edit3"
+                                     << "Edit1" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Enter") << "Edit1"
+                                    << "Edit3" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier);
         // A button that had the focus just before is no default button any more.
-        QTest::newRow("after Button1") << "Edit3" << "Button1" << int(Qt::Key_Return) << Qt::KeyboardModifiers();
-        QTest::newRow("after Button2") << "Edit1" << "Button2" << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("after Button1") << "Edit3"
+                                       << "Button1" << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("after Button2") << "Edit1"
+                                       << "Button2" << int(Qt::Key_Return) << Qt::KeyboardModifiers();
     }
 
     void enterInAFieldSelectsItsTextOnly()
@@ -203,10 +213,13 @@ private slots:
         QTest::addColumn<int>("clicks");
         QTest::newRow("Enter on Button1") << "Button1" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
         QTest::newRow("Enter on Button2") << "Button2" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1;
-        QTest::newRow("keypad Enter") << "Button1" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1;
+        QTest::newRow("keypad Enter") << "Button1" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                      << 1;
         QTest::newRow("Space") << "Button1" << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1;
-        QTest::newRow("Shift+Enter") << "Button1" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0;
-        QTest::newRow("Ctrl+Enter") << "Button2" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+        QTest::newRow("Shift+Enter") << "Button1" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                     << 0;
+        QTest::newRow("Ctrl+Enter") << "Button2" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                    << 0;
         QTest::newRow("Escape") << "Button1" << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << 0;
     }
 
@@ -248,8 +261,10 @@ private slots:
     {
         QTest::addColumn<QString>("pressedOn");
         QTest::addColumn<QString>("releasedOn");
-        QTest::newRow("field to button") << "Edit3" << "Button1";
-        QTest::newRow("button to button") << "Button1" << "Button2";
+        QTest::newRow("field to button") << "Edit3"
+                                         << "Button1";
+        QTest::newRow("button to button") << "Button1"
+                                          << "Button2";
     }
 
     void enterReleasedOnAnotherControlPressesNothing()

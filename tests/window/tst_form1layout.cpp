@@ -23,7 +23,8 @@ namespace {
 const QColor skyBlue(166, 202, 240);
 const QColor navy(0, 0, 128);
 
-const QString instruction = QStringLiteral("Do poľa, ktoré chcete vypočítať zadajte nulu a do ostatných polí vaše čisla.");
+const QString instruction =
+    QStringLiteral("Do poľa, ktoré chcete vypočítať zadajte nulu a do ostatných polí vaše čisla.");
 
 // The label fonts as the window asks for them, built here on their own so a
 // wrong font in the window shows as a wrong size.
@@ -126,7 +127,8 @@ private slots:
         const auto& definition = unit1::TForm1Definition;
         QCOMPARE(QString::fromUtf8(definition.window.caption), m_form->windowTitle());
         QCOMPARE(QSize(definition.window.clientWidth, definition.window.clientHeight), m_form->size());
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->frameGeometry().topLeft(), QPoint(definition.window.left, definition.window.top), desktop::kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->frameGeometry().topLeft(),
+                                  QPoint(definition.window.left, definition.window.top), desktop::kPatienceMs);
         QWidget* previous = nullptr;
         for (const unit1::ControlDefinition& control : definition.controls) {
             const QString name = QString::fromUtf8(control.name);
@@ -184,7 +186,8 @@ private slots:
         QCOMPARE(font.bold(), bold);
         QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
         // Without Times New Roman, fontconfig's metric-compatible serif stands in.
-        QVERIFY2(QStringList({"Times New Roman", "Liberation Serif"}).contains(font.family()), qPrintable(font.family()));
+        QVERIFY2(QStringList({"Times New Roman", "Liberation Serif"}).contains(font.family()),
+                 qPrintable(font.family()));
     }
 
     void backgroundIsSkyBlue_data()
@@ -215,8 +218,9 @@ private slots:
         for (const QPoint corner : {inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight()})
             QCOMPARE(describe(image.pixel(corner)), describe(navy.rgb()));
         const QRect outside = QRect(QPoint(7, 71), band + QSize(2, 2));
-        for (const QPoint point : {outside.topLeft(), outside.topRight(), outside.bottomLeft(), outside.bottomRight(),
-                                   QPoint(outside.left(), 80), QPoint(100, outside.bottom()), QPoint(outside.right(), 80)})
+        for (const QPoint point :
+             {outside.topLeft(), outside.topRight(), outside.bottomLeft(), outside.bottomRight(),
+              QPoint(outside.left(), 80), QPoint(100, outside.bottom()), QPoint(outside.right(), 80)})
             if (image.rect().contains(point))
                 QCOMPARE(describe(image.pixel(point)), describe(skyBlue.rgb()));
 
@@ -258,7 +262,8 @@ private slots:
         const auto over = [alpha](int picture, int background) { return picture * alpha + background * (1 - alpha); };
 
         const QRgb shown = grabClient().pixel(QPoint(200, 119) + inPicture);
-        const QString why = describe(shown) + " for " + describe(source) + QStringLiteral(" at alpha %1").arg(qAlpha(source));
+        const QString why =
+            describe(shown) + " for " + describe(source) + QStringLiteral(" at alpha %1").arg(qAlpha(source));
         QVERIFY2(qAbs(qRed(shown) - over(qRed(source), skyBlue.red())) <= 2, qPrintable(why));
         QVERIFY2(qAbs(qGreen(shown) - over(qGreen(source), skyBlue.green())) <= 2, qPrintable(why));
         QVERIFY2(qAbs(qBlue(shown) - over(qBlue(source), skyBlue.blue())) <= 2, qPrintable(why));

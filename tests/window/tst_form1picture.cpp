@@ -104,8 +104,10 @@ private slots:
         QTest::addColumn<QString>("setOn");
         QTest::addColumn<QString>("shownOn");
         QTest::addColumn<qreal>("ratio");
-        QTest::newRow("set at ratio 1, shown at 2") << "normal" << "dense" << 2.0;
-        QTest::newRow("set at ratio 2, shown at 1") << "dense" << "normal" << 1.0;
+        QTest::newRow("set at ratio 1, shown at 2") << "normal"
+                                                    << "dense" << 2.0;
+        QTest::newRow("set at ratio 2, shown at 1") << "dense"
+                                                    << "normal" << 1.0;
     }
 
     void firstShownOnAnotherScreen()

@@ -28,10 +28,14 @@ bool setXftDpi(int dpi)
 {
     QStringList arguments{"-root"};
     if (dpi > 0)
-        arguments << "-format" << "RESOURCE_MANAGER" << "8s" << "-set" << "RESOURCE_MANAGER"
-                  << QStringLiteral("Xft.dpi:\t%1\n").arg(dpi);
+        arguments << "-format"
+                  << "RESOURCE_MANAGER"
+                  << "8s"
+                  << "-set"
+                  << "RESOURCE_MANAGER" << QStringLiteral("Xft.dpi:\t%1\n").arg(dpi);
     else
-        arguments << "-remove" << "RESOURCE_MANAGER";
+        arguments << "-remove"
+                  << "RESOURCE_MANAGER";
     return QProcess::execute(QStringLiteral("xprop"), arguments) == 0;
 }
 
@@ -91,14 +95,9 @@ const struct {
     const char* name;
     QRect area;
 } kParts[] = {
-    {"title line", {104, 8, 272, 48}},
-    {"instruction line", {8, 72, 472, 24}},
-    {"captions", {8, 116, 80, 104}},
-    {"fields", {96, 116, 80, 112}},
-    {"compute button", {96, 232, 80, 28}},
-    {"result line", {8, 272, 80, 24}},
-    {"clear button", {96, 312, 80, 28}},
-    {"picture", {200, 116, 220, 184}},
+    {"title line", {104, 8, 272, 48}},   {"instruction line", {8, 72, 472, 24}}, {"captions", {8, 116, 80, 104}},
+    {"fields", {96, 116, 80, 112}},      {"compute button", {96, 232, 80, 28}},  {"result line", {8, 272, 80, 24}},
+    {"clear button", {96, 312, 80, 28}}, {"picture", {200, 116, 220, 184}},
 };
 
 // Each part compared at a quarter of the resolution, where text and lines
@@ -202,7 +201,10 @@ private slots:
         const QSize expected(qRound(kClientSize.width() * scale), qRound(kClientSize.height() * scale));
         if (qAbs(picture.width() - expected.width()) > 2 || qAbs(picture.height() - expected.height()) > 2)
             faults << QStringLiteral("client area %1 x %2, not %3 x %4")
-                          .arg(picture.width()).arg(picture.height()).arg(expected.width()).arg(expected.height());
+                          .arg(picture.width())
+                          .arg(picture.height())
+                          .arg(expected.width())
+                          .arg(expected.height());
         const QImage shrunk = picture.scaled(kClientSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         faults << partsThatDiffer(m_reference, shrunk);
         if (scale == 2 && !pictureIsSharp(picture))

@@ -86,7 +86,8 @@ void TForm1::createControls()
     for (const unit1::ControlDefinition& control : definition.controls) {
         switch (control.kind) {
         case unit1::ControlKind::Edit: {
-            auto& edit = named<controls::TEdit>(control.name, {{"Edit1", &Edit1}, {"Edit2", &Edit2}, {"Edit3", &Edit3}});
+            auto& edit =
+                named<controls::TEdit>(control.name, {{"Edit1", &Edit1}, {"Edit2", &Edit2}, {"Edit3", &Edit3}});
             edit.Create(m_window, control, m_accessibleTexts);
             tabOrder[control.tabOrder] = {&control, edit.Handle()};
             break;
@@ -98,9 +99,12 @@ void TForm1::createControls()
             break;
         }
         case unit1::ControlKind::Label: {
-            auto& label = named<controls::TLabel>(control.name, {{"Label1", &Label1}, {"Label2", &Label2},
-                                                                 {"Label3", &Label3}, {"Label4", &Label4},
-                                                                 {"Label5", &Label5}, {"Label6", &Label6}});
+            auto& label = named<controls::TLabel>(control.name, {{"Label1", &Label1},
+                                                                 {"Label2", &Label2},
+                                                                 {"Label3", &Label3},
+                                                                 {"Label4", &Label4},
+                                                                 {"Label5", &Label5},
+                                                                 {"Label6", &Label6}});
             label.Create(m_window, control, *this);
             m_drawn.push_back(&label);
             drawn.push_back({&control, label.Handle()});
@@ -187,10 +191,10 @@ void TForm1::applyDpi(UINT dpi)
     Image1.Place(dpi);
     // The title bar's and the task bar's icons at the sizes for this DPI.
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    m_smallIcon.reset(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, dpi::Scale(16, dpi),
-                                                    dpi::Scale(16, dpi), LR_DEFAULTCOLOR)));
-    m_bigIcon.reset(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, dpi::Scale(32, dpi),
-                                                  dpi::Scale(32, dpi), LR_DEFAULTCOLOR)));
+    m_smallIcon.reset(static_cast<HICON>(
+        LoadImageW(instance, L"MAINICON", IMAGE_ICON, dpi::Scale(16, dpi), dpi::Scale(16, dpi), LR_DEFAULTCOLOR)));
+    m_bigIcon.reset(static_cast<HICON>(
+        LoadImageW(instance, L"MAINICON", IMAGE_ICON, dpi::Scale(32, dpi), dpi::Scale(32, dpi), LR_DEFAULTCOLOR)));
     SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.get()));
     SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon.get()));
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);

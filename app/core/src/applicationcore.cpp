@@ -68,8 +68,7 @@ void ApplicationCore::ShowException(const std::string& message)
     if (m_ending || m_terminated || !m_initialized)
         return;
     const std::string text = ErrorBoxText(message);
-    if (MessageBox(text, GetTitle(), MessageBoxFlags::OkCancel | MessageBoxFlags::IconError) !=
-        MessageBoxResult::Ok)
+    if (MessageBox(text, GetTitle(), MessageBoxFlags::OkCancel | MessageBoxFlags::IconError) != MessageBoxResult::Ok)
         endProgram();
 }
 

@@ -57,8 +57,14 @@ PortableExtended make(bool negative, int field, std::uint64_t significand)
     return PortableExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | field), significand);
 }
 
-PortableExtended zero(bool negative) { return make(negative, 0, 0); }
-PortableExtended infinity(bool negative) { return make(negative, kMaxField, kIntegerBit); }
+PortableExtended zero(bool negative)
+{
+    return make(negative, 0, 0);
+}
+PortableExtended infinity(bool negative)
+{
+    return make(negative, kMaxField, kIntegerBit);
+}
 
 // The QNaN an invalid operation delivers: the "real indefinite".
 PortableExtended invalid(unsigned& faults)
@@ -67,7 +73,10 @@ PortableExtended invalid(unsigned& faults)
     return make(true, kMaxField, kIntegerBit | kQuietBit);
 }
 
-bool isSignaling(const Unpacked& nan) { return (nan.significand & kQuietBit) == 0; }
+bool isSignaling(const Unpacked& nan)
+{
+    return (nan.significand & kQuietBit) == 0;
+}
 
 // A NaN operand makes the result: a signaling one raises invalid, and the
 // result is quiet. Of two NaNs the quiet one wins over a signaling one, and
@@ -274,9 +283,9 @@ std::partial_ordering operator<=>(PortableExtended a, PortableExtended b)
     const ExtendedBits x = a.Bits();
     const ExtendedBits y = b.Bits();
     const auto key = [](const ExtendedBits& bits, const Unpacked& u) {
-        return u.kind == Kind::Zero ? uint128{0}
-                                    : (uint128{static_cast<std::uint16_t>(bits.signAndExponent & kMaxField)} << 64) |
-                                          bits.significand;
+        return u.kind == Kind::Zero
+                   ? uint128{0}
+                   : (uint128{static_cast<std::uint16_t>(bits.signAndExponent & kMaxField)} << 64) | bits.significand;
     };
     const uint128 kx = key(x, ua);
     const uint128 ky = key(y, ub);

@@ -27,8 +27,9 @@ int RunProgram(int argc, char** argv, TForm*& mainForm)
     const auto request = appcore::InfoRequestFrom(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
     if (request != appcore::InfoRequest::None) {
         const std::string title = appcore::TitleFromPath(appcore::ExecutablePath());
-        std::fputs((request == appcore::InfoRequest::Help ? appcore::HelpText(title) : appcore::VersionText(title)).c_str(),
-                   stdout);
+        std::fputs(
+            (request == appcore::InfoRequest::Help ? appcore::HelpText(title) : appcore::VersionText(title)).c_str(),
+            stdout);
         return 0;
     }
     appcore::SetFloatingPointMode();

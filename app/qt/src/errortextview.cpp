@@ -63,19 +63,22 @@ public:
     }
     int characterCount() const override { return int(view()->text().size()); }
 
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override
     {
         if (type != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
         return lineText(view()->lineAt(offset), startOffset, endOffset);
     }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override
     {
         if (type != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
         return lineText(view()->lineAt(offset) - 1, startOffset, endOffset);
     }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset) const override
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override
     {
         if (type != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
@@ -168,7 +171,8 @@ ErrorTextView::ErrorTextView(const QString& text, QWidget* parent)
     const std::string utf8 = m_text.toStdString();
     if (const std::optional<appcore::TextRange> quoted = appcore::QuotedText(utf8)) {
         m_quotedStart = QString::fromUtf8(utf8.data(), qsizetype(quoted->start)).size();
-        m_quotedEnd = m_quotedStart + QString::fromUtf8(utf8.data() + quoted->start, qsizetype(quoted->end - quoted->start)).size();
+        m_quotedEnd = m_quotedStart +
+                      QString::fromUtf8(utf8.data() + quoted->start, qsizetype(quoted->end - quoted->start)).size();
     }
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -207,7 +211,8 @@ qreal ErrorTextView::clusterWidth(QStringView cluster)
 
 QList<textwrap::Line> ErrorTextView::wrapTo(qreal width, qsizetype maxLines)
 {
-    return textwrap::Wrap(m_text, width, [this](QStringView cluster) { return clusterWidth(cluster); }, maxLines);
+    return textwrap::Wrap(
+        m_text, width, [this](QStringView cluster) { return clusterWidth(cluster); }, maxLines);
 }
 
 void ErrorTextView::fitInto(const QSize& maxSize)
@@ -249,7 +254,8 @@ void ErrorTextView::fitInto(const QSize& maxSize)
 QRect ErrorTextView::lineRect(qsizetype line) const
 {
     const int lh = lineHeight();
-    return QRect(leftPadding(), int(line) * lh - verticalScrollBar()->value(), viewport()->width() - horizontalPadding(), lh);
+    return QRect(leftPadding(), int(line) * lh - verticalScrollBar()->value(),
+                 viewport()->width() - horizontalPadding(), lh);
 }
 
 void ErrorTextView::scrollToLine(qsizetype line)
@@ -287,8 +293,9 @@ void ErrorTextView::paintEvent(QPaintEvent* event)
         const qsizetype from = std::clamp(m_quotedStart, line.start, line.start + line.length) - line.start;
         const qsizetype to = std::clamp(m_quotedEnd, line.start, line.start + line.length) - line.start;
         if (from < to)
-            shown.replace(from, to - from,
-                          QString::fromStdString(appcore::IsolatedForDirection(shown.mid(from, to - from).toStdString())));
+            shown.replace(
+                from, to - from,
+                QString::fromStdString(appcore::IsolatedForDirection(shown.mid(from, to - from).toStdString())));
         painter.drawText(QPointF(leftPadding(), qreal(i) * lh - top + ascent), shown);
     }
 }

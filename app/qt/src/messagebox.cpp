@@ -75,7 +75,8 @@ int ShowMessageBox(QWidget* owner, const std::string& text, const std::string& c
         icon->setObjectName(QStringLiteral("ErrorIcon"));
         const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
         const qreal ratio = owner ? owner->devicePixelRatioF() : qApp->devicePixelRatio();
-        icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box).pixmap(QSize(size, size), ratio));
+        icon->setPixmap(
+            box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box).pixmap(QSize(size, size), ratio));
         icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         grid->addWidget(icon, 0, 0, Qt::AlignTop);
         iconColumn = size + grid->horizontalSpacing();
@@ -103,9 +104,10 @@ int ShowMessageBox(QWidget* owner, const std::string& text, const std::string& c
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QMargins margins = grid->contentsMargins();
     const QFontMetrics metrics(box.font());
-    const int roomWide = available.width() - decorationAllowance(metrics) - margins.left() - margins.right() - iconColumn;
-    const int roomHigh = available.height() - decorationAllowance(metrics) - margins.top() - margins.bottom()
-        - grid->verticalSpacing() - ok->sizeHint().height();
+    const int roomWide =
+        available.width() - decorationAllowance(metrics) - margins.left() - margins.right() - iconColumn;
+    const int roomHigh = available.height() - decorationAllowance(metrics) - margins.top() - margins.bottom() -
+                         grid->verticalSpacing() - ok->sizeHint().height();
     view->fitInto(QSize(std::clamp(kLongestLineInCharacters * metrics.averageCharWidth(), 1, std::max(1, roomWide)),
                         std::clamp(available.height() * 2 / 3, 1, std::max(1, roomHigh))));
     grid->addWidget(view, 0, 1, Qt::AlignLeft | Qt::AlignTop);

@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <utility>
 
-PngIconEngine::PngIconEngine(QString pattern, QList<int> sizes) : m_pattern(std::move(pattern)), m_sizes(std::move(sizes))
+PngIconEngine::PngIconEngine(QString pattern, QList<int> sizes)
+    : m_pattern(std::move(pattern)), m_sizes(std::move(sizes))
 {
     std::sort(m_sizes.begin(), m_sizes.end());
 }

@@ -8,7 +8,6 @@
 
 #include "appcore/freedmemory.h"
 
-
 #include <QIcon>
 
 #include <cstdlib>
@@ -126,8 +125,8 @@ void TApplication::applyIcon()
     if (m_iconApplied)
         return;
     m_iconApplied = true;
-    QApplication::setWindowIcon(QIcon(new PngIconEngine(QStringLiteral(":/icons/mainicon-%1.png"),
-                                                        {16, 32, 48, 64, 128, 256})));
+    QApplication::setWindowIcon(
+        QIcon(new PngIconEngine(QStringLiteral(":/icons/mainicon-%1.png"), {16, 32, 48, 64, 128, 256})));
 }
 
 int TApplication::ShowModalBox(const std::string& text, const std::string& caption, unsigned flags)

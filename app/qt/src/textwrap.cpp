@@ -25,9 +25,9 @@ qsizetype clusterEnd(QStringView text, qsizetype i)
             units = 2;
         }
         const QChar::Category category = QChar::category(code);
-        const bool joins = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-            || category == QChar::Mark_Enclosing || code == 0x200D  // zero-width joiner
-            || (code >= 0xFE00 && code <= 0xFE0F);                  // variation selectors
+        const bool joins = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+                           category == QChar::Mark_Enclosing || code == 0x200D  // zero-width joiner
+                           || (code >= 0xFE00 && code <= 0xFE0F);               // variation selectors
         if (!joins)
             break;
         i += units;

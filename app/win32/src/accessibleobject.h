@@ -17,8 +17,8 @@ struct IAccessible;
 namespace accessibleobject {
 
 struct Overrides {
-    long role = 0;        // ROLE_SYSTEM_*; 0: the standard object's
-    long extraState = 0;  // STATE_SYSTEM_* added to the standard object's
+    long role = 0;                      // ROLE_SYSTEM_*; 0: the standard object's
+    long extraState = 0;                // STATE_SYSTEM_* added to the standard object's
     std::optional<std::wstring> name;   // none: the standard object's; empty: no name
     std::optional<std::wstring> value;  // none: the standard object's
 };

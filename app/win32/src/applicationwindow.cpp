@@ -159,8 +159,8 @@ LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ApplicationWindow::mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                   UINT_PTR id, DWORD_PTR data)
+LRESULT CALLBACK ApplicationWindow::mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                                   DWORD_PTR data)
 {
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, &ApplicationWindow::mainWindowProc, id);

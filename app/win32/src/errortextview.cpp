@@ -189,8 +189,9 @@ void View::paint()
             const std::size_t from = std::clamp(m_quoted->start, line.start, line.start + line.length) - line.start;
             const std::size_t to = std::clamp(m_quoted->end, line.start, line.start + line.length) - line.start;
             if (from < to) {
-                shown.replace(from, to - from,
-                              appcore::ToUtf16(appcore::IsolatedForDirection(appcore::ToUtf8(shown.substr(from, to - from)))));
+                shown.replace(
+                    from, to - from,
+                    appcore::ToUtf16(appcore::IsolatedForDirection(appcore::ToUtf8(shown.substr(from, to - from)))));
             }
         }
         TextOutW(dc, pad, pad + static_cast<int>(i - static_cast<std::size_t>(m_top)) * m_lineHeight, shown.c_str(),
@@ -242,15 +243,30 @@ LRESULT View::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         info.fMask = SIF_TRACKPOS;
         GetScrollInfo(m_window, SB_VERT, &info);
         switch (LOWORD(wParam)) {
-        case SB_LINEUP: scrollTo(m_top - 1); break;
-        case SB_LINEDOWN: scrollTo(m_top + 1); break;
-        case SB_PAGEUP: scrollTo(m_top - linesInSight()); break;
-        case SB_PAGEDOWN: scrollTo(m_top + linesInSight()); break;
+        case SB_LINEUP:
+            scrollTo(m_top - 1);
+            break;
+        case SB_LINEDOWN:
+            scrollTo(m_top + 1);
+            break;
+        case SB_PAGEUP:
+            scrollTo(m_top - linesInSight());
+            break;
+        case SB_PAGEDOWN:
+            scrollTo(m_top + linesInSight());
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: scrollTo(info.nTrackPos); break;
-        case SB_TOP: scrollTo(0); break;
-        case SB_BOTTOM: scrollTo(static_cast<long long>(m_lines.size())); break;
-        default: break;
+        case SB_THUMBPOSITION:
+            scrollTo(info.nTrackPos);
+            break;
+        case SB_TOP:
+            scrollTo(0);
+            break;
+        case SB_BOTTOM:
+            scrollTo(static_cast<long long>(m_lines.size()));
+            break;
+        default:
+            break;
         }
         return 0;
     }
@@ -264,17 +280,30 @@ LRESULT View::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS;
     case WM_KEYDOWN:
         switch (wParam) {
-        case VK_UP: scrollTo(m_top - 1); break;
-        case VK_DOWN: scrollTo(m_top + 1); break;
-        case VK_PRIOR: scrollTo(m_top - linesInSight()); break;
-        case VK_NEXT: scrollTo(m_top + linesInSight()); break;
-        case VK_HOME: scrollTo(0); break;
-        case VK_END: scrollTo(static_cast<long long>(m_lines.size())); break;
+        case VK_UP:
+            scrollTo(m_top - 1);
+            break;
+        case VK_DOWN:
+            scrollTo(m_top + 1);
+            break;
+        case VK_PRIOR:
+            scrollTo(m_top - linesInSight());
+            break;
+        case VK_NEXT:
+            scrollTo(m_top + linesInSight());
+            break;
+        case VK_HOME:
+            scrollTo(0);
+            break;
+        case VK_END:
+            scrollTo(static_cast<long long>(m_lines.size()));
+            break;
         case 'C':
             if (GetKeyState(VK_CONTROL) < 0)
                 copy();
             break;
-        default: break;
+        default:
+            break;
         }
         return 0;
     case WM_COPY:
@@ -304,7 +333,8 @@ LRESULT View::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         const std::size_t line = lineOf(wParam);
         const ScopedWindowDc dc(m_window);
         const ScopedSelectObject selected(dc.get(), m_font);
-        const int x = padding() + widthOf(dc.get(), m_lines[line].start, std::min(wParam, m_lines[line].start + m_lines[line].length));
+        const int x = padding() + widthOf(dc.get(), m_lines[line].start,
+                                          std::min(wParam, m_lines[line].start + m_lines[line].length));
         const int y = padding() + (static_cast<int>(line) - m_top) * m_lineHeight;
         return MAKELRESULT(static_cast<WORD>(x), static_cast<WORD>(y));
     }
@@ -343,10 +373,9 @@ void registerClass()
 HWND Create(HWND parent, int id, const std::wstring& text, HFONT font)
 {
     registerClass();
-    const HWND window = CreateWindowExW(WS_EX_CLIENTEDGE, kClassName, text.c_str(),
-                                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0, 0, 0, parent,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                                        nullptr);
+    const HWND window = CreateWindowExW(
+        WS_EX_CLIENTEDGE, kClassName, text.c_str(), WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (window)
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new View(window, text, font)));
     return window;

@@ -74,9 +74,8 @@ ScrollingMessageBox::ScrollingMessageBox(HWND owner, const std::wstring& text, c
 {
     registerClass();
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    m_window = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, caption.c_str(), style, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+    m_window = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!m_window)
         return;
     SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -133,8 +132,10 @@ void ScrollingMessageBox::sizeToText()
     RECT textArea{};
     SendMessageW(m_text, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&textArea));
     const int textChrome = (editFrame.bottom - editFrame.top) + 2 * textArea.top;
-    const int textHeight = std::max<int>(lines * metrics.tmHeight + textChrome, m_icon ? GetSystemMetrics(SM_CYICON) : 0);
-    const int clientHeight = margin + textHeight + dpi::Scale(kGap96, m_dpi) + dpi::Scale(kButtonHeight96, m_dpi) + margin;
+    const int textHeight =
+        std::max<int>(lines * metrics.tmHeight + textChrome, m_icon ? GetSystemMetrics(SM_CYICON) : 0);
+    const int clientHeight =
+        margin + textHeight + dpi::Scale(kGap96, m_dpi) + dpi::Scale(kButtonHeight96, m_dpi) + margin;
     const SIZE fitted = frameFor(clientWidth, clientHeight);
     if (fitted.cy < tallest.cy)
         SetWindowPos(m_window, nullptr, 0, 0, fitted.cx, fitted.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -150,9 +151,9 @@ ScrollingMessageBox::~ScrollingMessageBox()
 
 HWND ScrollingMessageBox::addChild(const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id)
 {
-    const HWND child = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_window,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                       GetModuleHandleW(nullptr), nullptr);
+    const HWND child =
+        CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.get()), FALSE);
     return child;
 }
@@ -213,8 +214,9 @@ LRESULT ScrollingMessageBox::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     // A dialog to a screen reader, as the system's own dialog boxes are.
     case WM_GETOBJECT:
-        return m_accessible.Answer(m_window, wParam, lParam,
-                                   [] { return accessibleobject::Overrides{ROLE_SYSTEM_DIALOG, 0, {}, {}}; });
+        return m_accessible.Answer(m_window, wParam, lParam, [] {
+            return accessibleobject::Overrides{ROLE_SYSTEM_DIALOG, 0, {}, {}};
+        });
     case WM_GETMINMAXINFO: {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize = {dpi::Scale(260, m_dpi), dpi::Scale(160, m_dpi)};

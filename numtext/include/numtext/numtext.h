@@ -70,7 +70,6 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 //   FloatToStrF(1e36, ffNumber, 10, 2)      -> "1,00000000000000E+036"
 // (with ',' as decimal and U+00A0 as thousands separator)
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                        const TFormatSettings& settings);
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings);
 
 }  // namespace numtext

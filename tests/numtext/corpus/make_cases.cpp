@@ -17,7 +17,10 @@ namespace {
 
 std::mt19937_64 random64(20261216);
 
-std::uint64_t below(std::uint64_t n) { return random64() % n; }
+std::uint64_t below(std::uint64_t n)
+{
+    return random64() % n;
+}
 
 std::string digits(int count, bool nonzeroFirst)
 {
@@ -82,10 +85,18 @@ std::string exponentPart()
     const char* sign = below(3) == 0 ? "-" : below(2) ? "+" : "";
     long magnitude;
     switch (kind) {
-    case 4: magnitude = static_cast<long>(below(30)); break;
-    case 5: magnitude = static_cast<long>(below(400)); break;
-    case 6: magnitude = 4900 + static_cast<long>(below(80)); break;
-    default: magnitude = 9800 + static_cast<long>(below(100)); break;
+    case 4:
+        magnitude = static_cast<long>(below(30));
+        break;
+    case 5:
+        magnitude = static_cast<long>(below(400));
+        break;
+    case 6:
+        magnitude = 4900 + static_cast<long>(below(80));
+        break;
+    default:
+        magnitude = 9800 + static_cast<long>(below(100));
+        break;
     }
     return letter + std::string(sign) + std::to_string(magnitude);
 }
@@ -101,7 +112,8 @@ std::string text()
     }
     case 1:
         // Long runs of digits, past the 19 that stay exact.
-        return digits(static_cast<int>(18 + below(40)), true) + (below(2) ? "." + digits(static_cast<int>(below(30)), false) : "");
+        return digits(static_cast<int>(18 + below(40)), true) +
+               (below(2) ? "." + digits(static_cast<int>(below(30)), false) : "");
     default: {
         std::string t = below(4) == 0 ? (below(2) ? "-" : "+") : "";
         if (below(10) == 0)
@@ -120,14 +132,32 @@ int main()
 {
     // What a naive port read wrongly, and the writer's hardest inputs.
     const char* fixedTexts[] = {
-        "123456789012345678901234567890", "18446744073709551615", "18446744073709551616", "184467440737095516155",
-        "0.1", "2.675", "1234567.891", "1.7976931348623157e308", "1.7976931348623159e308", "4.9e-324", "2e-324",
-        "1e4932", "1e4933", "1e-4951", "1e-4952", "0e-9862", "0e9863", "-0", "3", "4", "5",
+        "123456789012345678901234567890",
+        "18446744073709551615",
+        "18446744073709551616",
+        "184467440737095516155",
+        "0.1",
+        "2.675",
+        "1234567.891",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "4.9e-324",
+        "2e-324",
+        "1e4932",
+        "1e4933",
+        "1e-4951",
+        "1e-4952",
+        "0e-9862",
+        "0e9863",
+        "-0",
+        "3",
+        "4",
+        "5",
     };
     for (const char* t : fixedTexts)
         std::printf("read %s\n", t);
-    const double fixedWrites[] = {1234567.891, 0.1, 2.675, 1.7976931348623157e308, 0.005, 0.015, 1.005, 999.995,
-                                  1e35, 1e36, 9.999999999999996e40, 4.9e-324};
+    const double fixedWrites[] = {1234567.891, 0.1,  2.675, 1.7976931348623157e308, 0.005,   0.015, 1.005,
+                                  999.995,     1e35, 1e36,  9.999999999999996e40,   4.9e-324};
     for (double v : fixedWrites)
         std::printf("write %016" PRIX64 "\n", bitsOf(v));
 

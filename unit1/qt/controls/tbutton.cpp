@@ -17,9 +17,7 @@ bool withoutModifiers(const QKeyEvent* event)
 
 }  // namespace
 
-TButton::TButton(QWidget* parent) : QPushButton(parent)
-{
-}
+TButton::TButton(QWidget* parent) : QPushButton(parent) {}
 
 void TButton::focusInEvent(QFocusEvent* event)
 {

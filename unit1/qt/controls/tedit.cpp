@@ -10,9 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
-{
-}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 
 std::string TEdit::Text() const
 {

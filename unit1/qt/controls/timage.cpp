@@ -80,7 +80,8 @@ void TImage::startReading(qreal ratio)
     // otherwise come before the window's first paint.
     m_readingRatio = ratio;
     try {
-        m_reading = std::async(std::launch::async, [resource = m_picture, ratio] { return pictureFor(resource, ratio); });
+        m_reading =
+            std::async(std::launch::async, [resource = m_picture, ratio] { return pictureFor(resource, ratio); });
     } catch (const std::system_error&) {
         m_reading = {};  // no thread to be had: read at the first show
     }

@@ -24,7 +24,10 @@ constexpr int kNotificationProcessingImportantMostRecent = 1;
 // A BSTR with one owner.
 class ScopedBstr {
 public:
-    explicit ScopedBstr(const std::wstring& text) : m_text(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+    explicit ScopedBstr(const std::wstring& text)
+        : m_text(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())))
+    {
+    }
     ScopedBstr(const ScopedBstr&) = delete;
     ScopedBstr& operator=(const ScopedBstr&) = delete;
     ~ScopedBstr() { SysFreeString(m_text); }
@@ -54,8 +57,9 @@ void Announce(HWND control, std::string_view text)
     } else {
         static bool said = false;
         if (!std::exchange(said, true))
-            DebugLine("pytagoras: the system has no UI Automation notification (UiaRaiseNotificationEvent); "
-                      "results are announced by the live-region and name-change events alone\n");
+            DebugLine(
+                "pytagoras: the system has no UI Automation notification (UiaRaiseNotificationEvent); "
+                "results are announced by the live-region and name-change events alone\n");
     }
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, control, OBJID_CLIENT, CHILDID_SELF);
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, control, OBJID_CLIENT, CHILDID_SELF);

@@ -36,7 +36,7 @@ public:
 
 private:
     struct Line {
-        std::wstring glyphs;  // what is drawn: prefixes gone, a tab as a space
+        std::wstring glyphs;    // what is drawn: prefixes gone, a tab as a space
         std::vector<int> ends;  // where each glyph ends, in 96-DPI pixels from the line's start
         int underlined = -1;    // the glyph a "&" prefix underlines, or -1
     };

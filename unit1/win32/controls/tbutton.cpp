@@ -14,8 +14,8 @@ void TButton::Create(HWND parent, const unit1::ControlDefinition& definition, Fo
     m_definition = &definition;
     m_focusRing = &focusRing;
     // Neither button is the window's default button until it has the focus.
-    m_window = CreateChild(parent, L"BUTTON", appcore::ToUtf16(definition.text).c_str(), BS_PUSHBUTTON | WS_TABSTOP,
-                           0, -1);
+    m_window =
+        CreateChild(parent, L"BUTTON", appcore::ToUtf16(definition.text).c_str(), BS_PUSHBUTTON | WS_TABSTOP, 0, -1);
     Subclass(m_window, this);
 }
 

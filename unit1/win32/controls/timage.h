@@ -22,7 +22,8 @@ class AccessibleTexts;
 // name@2x.png resampled.
 class TImage : public Drawn {
 public:
-    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene, AccessibleTexts& accessibleTexts);
+    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene,
+                AccessibleTexts& accessibleTexts);
     HWND Handle() const noexcept { return m_window; }
 
     // Takes the position, the size and the picture for the window's DPI.

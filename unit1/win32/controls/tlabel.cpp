@@ -26,8 +26,7 @@ COLORREF toColorRef(const unit1::Rgb& colour)
 COLORREF labelTextColour()
 {
     const COLORREF windowText = GetSysColor(COLOR_WINDOWTEXT);
-    return toColorRef(appcore::LabelTextColour(
-        {GetRValue(windowText), GetGValue(windowText), GetBValue(windowText)}));
+    return toColorRef(appcore::LabelTextColour({GetRValue(windowText), GetGValue(windowText), GetBValue(windowText)}));
 }
 
 std::wstring windowText(HWND window)
@@ -90,8 +89,8 @@ void TLabel::Place(UINT dpi)
     m_font.reset(dpi == dpi::kDefault ? nullptr : createLabelFont(*m_definition, dpi));
     // The control knows its font as well, for whoever asks it.
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(fontAtDpi()), FALSE);
-    SetWindowPos(m_window, nullptr, dpi::Scale(m_definition->bounds.left, dpi), dpi::Scale(m_definition->bounds.top, dpi),
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_window, nullptr, dpi::Scale(m_definition->bounds.left, dpi),
+                 dpi::Scale(m_definition->bounds.top, dpi), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     adjustToCaption();
 }
 

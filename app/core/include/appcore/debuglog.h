@@ -34,9 +34,15 @@ public:
     void Open(const std::string& name);
 
 #if defined(_WIN32)
-    bool IsOpen() const noexcept { return m_file != nullptr; }
+    bool IsOpen() const noexcept
+    {
+        return m_file != nullptr;
+    }
 #else
-    bool IsOpen() const noexcept { return m_fd >= 0; }
+    bool IsOpen() const noexcept
+    {
+        return m_fd >= 0;
+    }
 #endif
 
     // Appends one line; written through at once, so that nothing is lost when

@@ -32,11 +32,11 @@ private:
 // The arguments are a class's name and its base: names that brackets would
 // make no type.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define APPCORE_ERROR_CLASS(Name, Base)                                          \
-    class Name : public Base {                                                   \
-    public:                                                                      \
-        using Base::Base;                                                        \
-        const char* ClassName() const noexcept override { return #Name; }       \
+#define APPCORE_ERROR_CLASS(Name, Base)                                   \
+    class Name : public Base {                                            \
+    public:                                                               \
+        using Base::Base;                                                 \
+        const char* ClassName() const noexcept override { return #Name; } \
     }
 // NOLINTEND(bugprone-macro-parentheses)
 

@@ -146,9 +146,15 @@ inline ExtendedBits Bits(Extended value)
     return {image.signAndExponent, image.significand};
 }
 
-inline bool SignBit(Extended value) { return Bits(value).signAndExponent & 0x8000; }
+inline bool SignBit(Extended value)
+{
+    return Bits(value).signAndExponent & 0x8000;
+}
 
-inline Extended Abs(Extended value) { return SignBit(value) ? -value : value; }
+inline Extended Abs(Extended value)
+{
+    return SignBit(value) ? -value : value;
+}
 
 // Below 2^63, adding 2^63 rounds the magnitude to an integer in a 64-bit
 // significand; a result rounded up is taken one down. From 2^63 on every value
@@ -179,13 +185,25 @@ constexpr Extended FromBits(std::uint16_t signAndExponent, std::uint64_t signifi
     return PortableExtended::FromBits(signAndExponent, significand);
 }
 
-inline ExtendedBits Bits(Extended value) { return value.Bits(); }
+inline ExtendedBits Bits(Extended value)
+{
+    return value.Bits();
+}
 
-inline bool SignBit(Extended value) { return Bits(value).signAndExponent & 0x8000; }
+inline bool SignBit(Extended value)
+{
+    return Bits(value).signAndExponent & 0x8000;
+}
 
-inline Extended Abs(Extended value) { return SignBit(value) ? -value : value; }
+inline Extended Abs(Extended value)
+{
+    return SignBit(value) ? -value : value;
+}
 
-inline Extended Trunc(Extended value) { return portable::Trunc(value); }
+inline Extended Trunc(Extended value)
+{
+    return portable::Trunc(value);
+}
 
 #endif
 
