@@ -874,9 +874,13 @@ TEST_F(ProgramTest, MinimiseRestoreAndCloseGoThroughTheTaskBarEntry)
     ASSERT_TRUE(WaitFor([&] { return !IsIconic(entry) && IsWindowVisible(m_form) && !IsIconic(m_form); }));
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == m_form; }));
     EXPECT_EQ(describe(ScreenRect(m_form)), describe(frame));
+    // Input reaches the window once it is back on the screen, drawn.
+    ASSERT_TRUE(WaitUntilDrawn(m_form)) << "the restored window was not drawn";
     typeSides(L"3", L"4", L"0");
     Click(m_button1);
-    EXPECT_TRUE(resultIs(L"Prepona je dlh\u00e1: 5" + Wide(environment("PYTAGORAS_TEST_DECIMAL", ",")) + L"00"));
+    EXPECT_TRUE(resultIs(L"Prepona je dlh\u00e1: 5" + Wide(environment("PYTAGORAS_TEST_DECIMAL", ",")) + L"00"))
+        << "fields: \"" << Narrow(Text(m_edits[0])) << "\", \"" << Narrow(Text(m_edits[1])) << "\", \""
+        << Narrow(Text(m_edits[2])) << "\"";
     // The entry's close command closes the window, which ends the program.
     PostMessageW(entry, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(m_program->WaitForExit(), std::optional<DWORD>(0));
