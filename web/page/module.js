@@ -97,3 +97,10 @@ function browserSeparators() {
 }
 // Found while the module is fetched and compiled.
 const pageSeparators = browserSeparators();
+
+// A page narrower than the window starts in one column, so that a phone
+// never draws the window's geometry first and then moves every control;
+// page.js settles the finer cases once the controls can be measured.
+if (document.documentElement.clientWidth < Number(document.documentElement.dataset.clientWidth)) {
+  document.documentElement.classList.add('flow');
+}

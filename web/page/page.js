@@ -19,9 +19,12 @@ const errorText = document.getElementById('ErrorBox-text');
 // large zoom, larger text or wider spacing) the controls flow in one column
 // in the page's order, which is the reading order. Never scaled down: the
 // text stays as large as the user made it.
-const clientWidth = Number(form.dataset.clientWidth);
+// The class sits on the page's root, where the head's script can set it
+// before the form is drawn (module.js).
+const pageRoot = document.documentElement;
+const clientWidth = Number(pageRoot.dataset.clientWidth);
 function designFits() {
-  if (document.documentElement.clientWidth < clientWidth) return false;
+  if (pageRoot.clientWidth < clientWidth) return false;
   const edge = form.getBoundingClientRect().right;
   const placed = [...form.children].filter((element) => !element.hidden && element !== resultLine)
     .map((element) => [element, element.getBoundingClientRect()]);
@@ -32,8 +35,8 @@ function designFits() {
     && placed.slice(index + 1).every(([, other]) => !overlap(box, other)));
 }
 function arrange() {
-  form.classList.remove('flow');
-  form.classList.toggle('flow', !designFits());
+  pageRoot.classList.remove('flow');
+  pageRoot.classList.toggle('flow', !designFits());
 }
 arrange();
 addEventListener('resize', arrange);
