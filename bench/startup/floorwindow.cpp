@@ -5,6 +5,7 @@
 // above this is ours to explain.
 #include <QApplication>
 #include <QColor>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -49,12 +50,22 @@ int main(int argc, char** argv)
     const struct {
         const char* text;
         QRect geometry;
+        int pixelSize;
+        bool bold;
     } labels[] = {
-        {"Strana a", {8, 119, 76, 20}}, {"Strana b", {8, 159, 76, 20}},     {"Strana c", {8, 200, 76, 20}},
-        {"Hotovo", {8, 272, 76, 20}},   {"Trojuholnik", {104, 8, 264, 43}}, {"Zadajte dve strany.", {8, 72, 456, 20}},
+        {"1. Odvesna", {8, 119, 76, 20}, 16, true},
+        {"2. Odvesna", {8, 159, 76, 20}, 16, true},
+        {"Prepona", {8, 195, 56, 20}, 16, true},
+        {"Výsledok", {8, 272, 64, 20}, 16, true},
+        {"Pytagorova Veta", {104, 8, 264, 43}, 37, true},
+        {"Do poľa, ktoré chcete vypočítať zadajte nulu a do ostatných polí vaše čisla.", {8, 72, 456, 20}, 16, false},
     };
     for (const auto& label : labels) {
         auto* widget = new QLabel(QString::fromUtf8(label.text), &window);
+        QFont face(QStringLiteral("Times New Roman"));
+        face.setPixelSize(label.pixelSize);
+        face.setBold(label.bold);
+        widget->setFont(face);
         widget->setGeometry(label.geometry);
     }
     auto* picture = new QLabel(&window);
@@ -65,7 +76,7 @@ int main(int argc, char** argv)
         auto* edit = new QLineEdit(&window);
         edit->setGeometry(96, y, 80, 23);
     }
-    auto* compute = new QPushButton(QStringLiteral("Vypocitat"), &window);
+    auto* compute = new QPushButton(QStringLiteral("Prepočítať"), &window);
     compute->setGeometry(96, 232, 80, 25);
     auto* clear = new QPushButton(QStringLiteral("Znovu"), &window);
     clear->setGeometry(96, 312, 80, 24);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -15,6 +16,18 @@ std::string describe(Rgb colour)
 {
     return "rgb(" + std::to_string(colour.red) + ", " + std::to_string(colour.green) + ", " +
            std::to_string(colour.blue) + ")";
+}
+
+// The program computes the curve without the C library's pow; every channel
+// value must still land on it.
+TEST(LinearChannel, FollowsTheSrgbCurveForEveryChannelValue)
+{
+    for (int value = 0; value <= 255; ++value) {
+        SCOPED_TRACE(value);
+        const double c = value / 255.0;
+        const double expected = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        EXPECT_NEAR(appcore::LinearChannel(static_cast<unsigned char>(value)), expected, 1e-15);
+    }
 }
 
 TEST(ContrastRatio, FollowsTheWcagFormula)

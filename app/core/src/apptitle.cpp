@@ -5,9 +5,8 @@
 #include "appcore/utf16.h"
 
 #include <windows.h>
-#else
-#include <filesystem>
-#include <system_error>
+#elif !defined(__EMSCRIPTEN__)
+#include <unistd.h>
 #endif
 
 namespace appcore {
@@ -55,9 +54,21 @@ std::string ExecutablePath()
     // A web page is no file (and under node /proc/self/exe names node itself).
     return {};
 #else
-    std::error_code error;
-    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
+    // readlink(2) itself rather than std::filesystem, whose code is touched
+    // by nothing else at start-up.
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0)
+            return {};
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            return path;
+        }
+        if (path.size() >= 65536)
+            return {};
+        path.resize(path.size() * 2);  // cut short: try again with more room
+    }
 #endif
 }
 

@@ -10,12 +10,14 @@ namespace appcore {
 void SetFloatingPointMode() noexcept
 {
     // fninit empties the register stack and clears the status word before the
-    // control word is loaded.
+    // control word is loaded; the SSE word is loaded with no flag raised. So
+    // every exception flag is clear without the C library's fenv calls, whose
+    // code nothing else touches at start-up.
     const std::uint16_t controlWord = LoadedControlWord;
     const std::uint32_t mxcsr = LoadedMxcsr;
+    static_assert((LoadedMxcsr & 0x3F) == 0, "the SSE word is loaded with its flags clear");
     asm volatile("fninit\n\tfldcw %0" : : "m"(controlWord) : "memory");
     asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
-    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 std::uint16_t CurrentControlWord() noexcept

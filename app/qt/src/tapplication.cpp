@@ -104,9 +104,10 @@ void TApplication::Run()
         m_mainForm->show();
         m_mainForm->installEventFilter(new FirstPaintWatcher(m_mainForm, [this] {
             applyIcon();
-            // What the start-up freed (the picture's reading thread, the
-            // icon's copies for the desktop) goes back to the system rather
-            // than waiting in the process for allocations that may not come.
+            // What the start-up freed (the picture's and the icon's
+            // decoding, the icon's copies for the desktop) goes back to the
+            // system rather than waiting in the process for allocations that
+            // may not come.
             appcore::ReturnFreedMemory();
         }));
     } else {

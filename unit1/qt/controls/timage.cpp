@@ -7,9 +7,6 @@
 #include <QImage>
 #include <QImageReader>
 
-#include <system_error>
-#include <utility>
-
 namespace {
 
 QString doubleSizeName(const QString& resource)
@@ -34,7 +31,7 @@ QImage readPicture(const QString& path)
 }
 
 // The picture for a screen of the given ratio, with that ratio set, so that
-// it covers the same logical size as the natural picture. Safe on any thread.
+// it covers the same logical size as the natural picture.
 QImage pictureFor(const QString& resource, qreal ratio)
 {
     if (ratio <= 1)
@@ -70,21 +67,6 @@ void TImage::setPicture(const QString& resource)
     m_shownRatio = 0;
     if (isVisible())
         showForRatio(devicePixelRatioF());
-    else
-        startReading(devicePixelRatioF());
-}
-
-void TImage::startReading(qreal ratio)
-{
-    // Decoding takes a few milliseconds (more at ratio 2) that would
-    // otherwise come before the window's first paint.
-    m_readingRatio = ratio;
-    try {
-        m_reading =
-            std::async(std::launch::async, [resource = m_picture, ratio] { return pictureFor(resource, ratio); });
-    } catch (const std::system_error&) {
-        m_reading = {};  // no thread to be had: read at the first show
-    }
 }
 
 bool TImage::event(QEvent* event)
@@ -115,13 +97,5 @@ void TImage::showForRatio(qreal ratio)
     if (ratio == m_shownRatio || m_picture.isEmpty())
         return;
     m_shownRatio = ratio;
-    QImage image;
-    if (m_reading.valid()) {
-        image = m_reading.get();
-        if (m_readingRatio != ratio)
-            image = QImage();  // read for another screen
-    }
-    if (image.isNull())
-        image = pictureFor(m_picture, ratio);
-    setPixmap(QPixmap::fromImage(std::move(image)));
+    setPixmap(QPixmap::fromImage(pictureFor(m_picture, ratio)));
 }

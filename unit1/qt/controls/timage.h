@@ -6,8 +6,6 @@
 #include <QPixmap>
 #include <QString>
 
-#include <future>
-
 // A picture drawn at its natural size from the control's top-left corner,
 // sharp at every pixel ratio of the screen. The window definition names the
 // picture's resource at its natural size, "name.png"; beside it lies the same
@@ -16,10 +14,10 @@
 //   ratio 2: name@2x.png as it is,
 //   any other ratio above 1: name@2x.png resampled to the screen's pixels,
 // and picks again when its window moves to a screen with another ratio.
-// The picture for the ratio of the screen the window is on when the picture
-// is set is read at once on a thread of its own, while the rest of the window
-// is built, and shown at the first show; at ratio 1 the larger file is never
-// decoded.
+// The picture is read at the first show, for the screen the window is shown
+// on (at ratio 1 the larger file is never decoded). It is read on the thread
+// that shows it: a thread of its own would save about a millisecond of the
+// first paint and cost a thread's memory for the rest of the run.
 class TImage : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
@@ -39,11 +37,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void startReading(qreal ratio);
     void showForRatio(qreal ratio);
 
     QString m_picture;
     qreal m_shownRatio = 0;
-    std::future<QImage> m_reading;  // the picture for m_readingRatio, being read
-    qreal m_readingRatio = 0;
 };

@@ -15,6 +15,9 @@ struct Rgb {
 inline constexpr Rgb clSkyBlue{166, 202, 240};
 inline constexpr Rgb clBlack{0, 0, 0};
 
+// A channel's linear light: the sRGB transfer function undone, 0 to 1.
+double LinearChannel(unsigned char value);
+
 // The contrast of two colours by the WCAG 2 formula: (L1 + 0.05) / (L2 + 0.05)
 // of their relative luminances, the lighter one above. 1 for equal colours,
 // 21 for black and white.
