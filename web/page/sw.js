@@ -19,10 +19,9 @@ self.addEventListener('install', (event) => {
 
 // Where the browser can (Chromium's static routes), it answers the page and
 // the files named with this release from the release's cache itself,
-// without waking this worker for each request: the worker's round trips were
-// the larger part of a later visit's wait. Everything else (the page's
-// address with a query, the manifest's icons) still comes through the fetch
-// handler below; a file the cache lost comes from the network.
+// without a trip to this worker and a look-up in script for each request.
+// Everything else (the page's address with a query, the manifest's icons)
+// still comes through the fetch handler below.
 function answerFromCacheAlone(event) {
   if (!event.addRoutes) return Promise.resolve();
   // The scope's path with URLPattern's special characters taken as they are.
