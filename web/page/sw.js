@@ -21,7 +21,8 @@ self.addEventListener('install', (event) => {
 // the files named with this release from the release's cache itself,
 // without a trip to this worker and a look-up in script for each request.
 // Everything else (the page's address with a query, the manifest's icons)
-// still comes through the fetch handler below.
+// still comes through the fetch handler below; a file the cache has lost
+// comes from the network.
 function answerFromCacheAlone(event) {
   if (!event.addRoutes) return Promise.resolve();
   // The scope's path with URLPattern's special characters taken as they are.
