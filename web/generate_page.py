@@ -6,18 +6,23 @@ placed element at its designed point, painted in the definition's order, with
 its text, font, colours and accessible name. The page lists them in reading
 order (see reading_order), which is also the one column a narrow screen shows.
 Nothing is inline: the page's scripts and style are files of their own, and
-the controls' places and fonts a generated style sheet (geometry.css), so a
-host may forbid inline script and style. Each release has its own name, made
-from its files' contents; the page names every file of its own with it
+the controls' places and fonts generated style rules, so a host may forbid
+inline script and style. The page's first result waits for few files: one
+style sheet (page.css with the generated rules after it), the head's
+module.js, and one script at the end of the body (page.js: emscripten's
+loader, update.js and page.js, in that order). Each release has its own name,
+made from its files' contents; the page names every file of its own with it
 (`page.js?v=RELEASE`), so a browser never mixes an old file with a new page.
 
 usage: generate_page.py page DEFINITION.json PAGE_DIR RESOURCES_DIR OUT_DIR PAGE_HTML
-       generate_page.py release PAGE_DIR OUT_DIR PAGE_HTML FILE...
-  page:    writes PAGE_HTML (the page without its release), OUT_DIR/geometry.css
-           and OUT_DIR/manifest.webmanifest, and copies the page's scripts
-           and style, the picture and the icons into OUT_DIR
-  release: writes OUT_DIR/index.html from PAGE_HTML, OUT_DIR/sw.js, which
-           keeps FILE... (names inside OUT_DIR) under the release's name, and
+       generate_page.py release PAGE_DIR MODULE_DIR OUT_DIR PAGE_HTML FILE...
+  page:    writes PAGE_HTML (the page without its release), OUT_DIR/page.css
+           and OUT_DIR/manifest.webmanifest, and copies module.js, the
+           picture and the icons into OUT_DIR
+  release: writes OUT_DIR/page.js from emscripten's MODULE_DIR/pytagoras.js
+           and the page's scripts, copies MODULE_DIR/pytagoras.wasm, writes
+           OUT_DIR/index.html from PAGE_HTML, OUT_DIR/sw.js, which keeps
+           FILE... (names inside OUT_DIR) under the release's name, and
            OUT_DIR/pytagoras-wasm.js, the module's code for a page opened
            from disk, where it cannot be fetched
 """
@@ -31,8 +36,10 @@ import sys
 from pathlib import Path
 
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
-# The page's own scripts and style, served as they are.
-PAGE_FILES = ("page.css", "module.js", "page.js", "update.js")
+# The scripts of the body's one script file, in their order: update.js
+# first, so that page.js can tell of a module that cannot start with its
+# notice.
+BODY_SCRIPTS = ("update.js", "page.js")
 
 
 def css_rgb(colour):
@@ -226,11 +233,13 @@ def write_page(definition_path, page_dir, resources, out_dir, page_html):
     page, geometry = move_styles_to_sheet(page)
     window_values = ":root { --window-background: %s; --client-width: %s; --client-height: %s; }\n" % (
         values["background"], values["width"], values["height"])
-    (out_dir / "geometry.css").write_text("/* Generated from the window definition. */\n" + window_values + geometry,
-                                          encoding="utf-8")
+    # One style sheet: the page's rules, then the window's (as two sheets
+    # would cascade).
+    (out_dir / "page.css").write_text(
+        (page_dir / "page.css").read_text(encoding="utf-8")
+        + "\n/* Generated from the window definition. */\n" + window_values + geometry, encoding="utf-8")
     page_html.write_text(page, encoding="utf-8")
-    for name in PAGE_FILES:
-        shutil.copyfile(page_dir / name, out_dir / name)
+    shutil.copyfile(page_dir / "module.js", out_dir / "module.js")
 
     icons = [{"src": "icons/mainicon-%d.png" % size, "sizes": "%dx%d" % (size, size), "type": "image/png"}
              for size in ICON_SIZES]
@@ -286,7 +295,17 @@ def name_files_with_release(page, files, release):
     return page, named
 
 
-def write_release(page_dir, out_dir, page_html, files):
+def write_body_script(page_dir, module_dir, out_dir):
+    """page.js: emscripten's loader and the page's scripts, one file in
+    strict mode (the loader is written for it too)."""
+    parts = ["'use strict';\n", (module_dir / "pytagoras.js").read_text(encoding="utf-8")]
+    parts += [(page_dir / name).read_text(encoding="utf-8") for name in BODY_SCRIPTS]
+    (out_dir / "page.js").write_text("\n".join(parts), encoding="utf-8")
+
+
+def write_release(page_dir, module_dir, out_dir, page_html, files):
+    write_body_script(page_dir, module_dir, out_dir)
+    shutil.copyfile(module_dir / "pytagoras.wasm", out_dir / "pytagoras.wasm")
     page = page_html.read_text(encoding="utf-8")
     digest = hashlib.sha256(page.encode())
     for name in sorted(files):
@@ -314,8 +333,8 @@ def write_release(page_dir, out_dir, page_html, files):
 def main():
     if len(sys.argv) == 7 and sys.argv[1] == "page":
         write_page(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]), Path(sys.argv[6]))
-    elif len(sys.argv) >= 5 and sys.argv[1] == "release":
-        write_release(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), sys.argv[5:])
+    elif len(sys.argv) >= 6 and sys.argv[1] == "release":
+        write_release(Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4]), Path(sys.argv[5]), sys.argv[6:])
     else:
         raise SystemExit(__doc__)
 

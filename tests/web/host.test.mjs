@@ -15,6 +15,8 @@ import { errorBoxShown, noticeShown, pageReady, press, waitUntil } from './waits
 
 const pageDir = resolve(process.env.PYTAGORAS_WEB_PAGE_DIR || 'build/web-page/web');
 const definitionPath = join(pageDir, '..', 'unit1', 'definition', 'tform1definition.json');
+// emscripten's module and loader, which the build bundles into the page.
+const moduleDir = join(pageDir, '..', 'web-module');
 const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const shots = process.env.PYTAGORAS_WEB_SHOTS && join(process.env.PYTAGORAS_WEB_SHOTS, engine);
 if (shots) mkdirSync(shots, { recursive: true });
@@ -125,7 +127,7 @@ function buildRelease2(folder, scratch, title) {
   // The files the worker keeps, as the build lists them.
   const kept = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(folder, 'sw.js'), 'utf8'))[1])
     .filter((name) => !['./', 'index.html'].includes(name)).map((name) => name.replace(/\?v=.*$/, ''));
-  execFileSync('python3', [generator, 'release', pageSources, folder, pageHtml, ...kept]);
+  execFileSync('python3', [generator, 'release', pageSources, moduleDir, folder, pageHtml, ...kept]);
 }
 
 // Resolves once an activated service worker serves the page.

@@ -38,11 +38,12 @@ function arrange() {
   pageRoot.classList.remove('flow');
   pageRoot.classList.toggle('flow', !designFits());
 }
-arrange();
+// Arranged first in the frame that draws the page, before it is drawn: not
+// here, where measuring would lay the page out before its first result.
+let arrangeFrame = requestAnimationFrame(arrange);
 addEventListener('resize', arrange);
 // Text that changes size later (a font arriving, a text-spacing style) is
 // measured again in the next frame.
-let arrangeFrame = 0;
 const textSizes = new ResizeObserver(() => {
   cancelAnimationFrame(arrangeFrame);
   arrangeFrame = requestAnimationFrame(arrange);

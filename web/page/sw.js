@@ -11,10 +11,31 @@ const FILES = {{files}};
 // days (a Last-Modified long ago and no Cache-Control), and a release kept
 // from them would be the old one.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
-    .then(() => self.skipWaiting()));
+  event.waitUntil(Promise.all([
+    caches.open(CACHE).then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' })))),
+    answerFromCacheAlone(event),
+  ]).then(() => self.skipWaiting()));
 });
+
+// Where the browser can (Chromium's static routes), it answers the page and
+// the files named with this release from the release's cache itself,
+// without a trip to this worker and a look-up in script for each request.
+// Everything else (the page's address with a query, the manifest's icons)
+// still comes through the fetch handler below; a file the cache has lost
+// comes from the network.
+function answerFromCacheAlone(event) {
+  if (!event.addRoutes) return Promise.resolve();
+  // The scope's path with URLPattern's special characters taken as they are.
+  const scope = new URL(self.registration.scope).pathname.replace(/[:*?+(){}\\]/g, '\\$&');
+  const release = CACHE.slice(CACHE.lastIndexOf('-') + 1);
+  return event.addRoutes([
+    { pathname: scope, search: '' },
+    { pathname: `${scope}index.html`, search: '' },
+    { pathname: `${scope}*`, search: `v=${release}` },
+  ]
+    .map((urlPattern) => ({ condition: { urlPattern }, source: { cacheName: CACHE } })))
+    .catch((error) => console.warn('every file through the worker:', error));
+}
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()

@@ -41,6 +41,10 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (servedByWorker) showUpdateNotice();
   });
-  addEventListener('load', () => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
-    .catch((error) => console.warn('no offline copy:', error)));
+  // Once the page is loaded and idle: the worker's start and its fetching
+  // of every file would come before a first visit's first result.
+  const whenIdle = (work) => (window.requestIdleCallback ? requestIdleCallback(work, { timeout: 2000 })
+    : setTimeout(work, 200));
+  addEventListener('load', () => whenIdle(() => navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })
+    .catch((error) => console.warn('no offline copy:', error))));
 }
