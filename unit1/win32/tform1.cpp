@@ -65,6 +65,7 @@ TForm1::TForm1(TForm1*& reference)
     createControls();
     // The instruction, read with the caption when the window opens.
     m_accessibleTexts.Set(m_window, {}, definition.window.accessibleDescription);
+    m_accessibleTexts.StartOnFirstQuery(m_window);
     applyDpi(dpi::ForWindow(m_window));
     const SIZE outer = dpi::OuterSize(dpi::Scale(definition.window.clientWidth, m_dpi),
                                       dpi::Scale(definition.window.clientHeight, m_dpi), kStyle, kExStyle, m_dpi);

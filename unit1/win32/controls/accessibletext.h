@@ -7,7 +7,9 @@
 
 #include <oleacc.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace controls {
 
@@ -16,10 +18,21 @@ namespace controls {
 // linked to the field; the picture has no text), through the system's
 // annotation service. One service object serves the whole window: starting
 // one for each control cost the start-up a few milliseconds each under Wine.
+//
+// The service (COM) is started only when something first asks one of the
+// window's windows for its accessible object (WM_GETOBJECT), inside that
+// request, before it is answered: a screen reader never reads a control
+// before its texts are there, and a start without one starts no COM before
+// the window shows. Until then the texts wait here.
+//
 // Does nothing where the system has no annotation service, and says so once
 // in the debug output.
 class AccessibleTexts {
 public:
+    AccessibleTexts() = default;
+    AccessibleTexts(const AccessibleTexts&) = delete;
+    AccessibleTexts& operator=(const AccessibleTexts&) = delete;
+
     // Empty texts and a zero role are left as the control has them.
     void Set(HWND control, std::string_view name, std::string_view description, long role = 0);
     // Takes back the description given above: the control's own (none) is
@@ -30,11 +43,30 @@ public:
     // new text when the control raises EVENT_OBJECT_LIVEREGIONCHANGED,
     // after what it is saying.
     void SetPoliteLiveRegion(HWND control);
+    // Starts the service at the first WM_GETOBJECT that reaches the window or
+    // one of its children (those it has now). Both must outlive this object
+    // or be destroyed before it.
+    void StartOnFirstQuery(HWND window);
 
 private:
-    // The service, started on first use; null where there is none.
-    IAccPropServices* services();
+    // What a control is given, kept until the service runs.
+    struct Annotation {
+        HWND control = nullptr;
+        std::wstring name;
+        std::wstring description;
+        long role = 0;
+        bool politeLiveRegion = false;
+    };
+    Annotation& annotationOf(HWND control);
+    void start();
+    static void give(IAccPropServices& annotations, const Annotation& annotation);
+    static void setPoliteLiveRegion(IAccPropServices& annotations, HWND control);
+    void watch(HWND window);
+    static LRESULT CALLBACK watchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR data);
 
+    std::vector<Annotation> m_waiting;
+    std::vector<HWND> m_watched;
     ScopedComPtr<IAccPropServices> m_services;
     bool m_started = false;
 };
