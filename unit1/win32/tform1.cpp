@@ -72,7 +72,6 @@ TForm1::TForm1(TForm1*& reference)
     createControls();
     // The instruction, read with the caption when the window opens.
     m_accessibleTexts.Set(m_window, {}, definition.window.accessibleDescription);
-    m_accessibleTexts.StartOnFirstQuery(m_window);
     applyDpi(dpi::ForWindow(m_window));
     const SIZE outer = dpi::OuterSize(dpi::Scale(definition.window.clientWidth, m_dpi),
                                       dpi::Scale(definition.window.clientHeight, m_dpi), kStyle, kExStyle, m_dpi);
@@ -320,6 +319,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED:
         onDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_GETOBJECT:
+        controls::AccessibleQueryArrived();
+        return DefWindowProcW(m_window, message, wParam, lParam);
     default:
         return DefWindowProcW(m_window, message, wParam, lParam);
     }

@@ -9,9 +9,8 @@
 
 #include "appcore/utf16.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
+#include <utility>
 
 namespace controls {
 
@@ -23,7 +22,8 @@ constexpr MSAAPROPID kLiveSettingProperty = {
     0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 constexpr long kLiveSettingPolite = 1;
 
-constexpr UINT_PTR kWatchId = 0x41434354;  // any id of ours beside the controls' own subclass
+// The texts that wait for the first request (the main window's).
+AccessibleTexts* waitingTexts = nullptr;
 
 VARIANT integerVariant(long value)
 {
@@ -34,6 +34,17 @@ VARIANT integerVariant(long value)
 }
 
 }  // namespace
+
+AccessibleTexts::AccessibleTexts()
+{
+    waitingTexts = this;
+}
+
+AccessibleTexts::~AccessibleTexts()
+{
+    if (waitingTexts == this)
+        waitingTexts = nullptr;
+}
 
 AccessibleTexts::Annotation& AccessibleTexts::annotationOf(HWND control)
 {
@@ -87,36 +98,10 @@ void AccessibleTexts::SetPoliteLiveRegion(HWND control)
         setPoliteLiveRegion(*m_services.get(), control);
 }
 
-void AccessibleTexts::StartOnFirstQuery(HWND window)
+void AccessibleQueryArrived()
 {
-    watch(window);
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM self) {
-            reinterpret_cast<AccessibleTexts*>(self)->watch(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(this));
-}
-
-void AccessibleTexts::watch(HWND window)
-{
-    if (!m_started &&
-        SetWindowSubclass(window, &AccessibleTexts::watchProc, kWatchId, reinterpret_cast<DWORD_PTR>(this)))
-        m_watched.push_back(window);
-}
-
-LRESULT CALLBACK AccessibleTexts::watchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                            DWORD_PTR data)
-{
-    auto* self = reinterpret_cast<AccessibleTexts*>(data);
-    if (message == WM_GETOBJECT) {
-        self->start();
-    } else if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, &AccessibleTexts::watchProc, id);
-        std::erase(self->m_watched, window);
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
+    if (AccessibleTexts* const waiting = std::exchange(waitingTexts, nullptr))
+        waiting->start();
 }
 
 void AccessibleTexts::start()
@@ -124,11 +109,6 @@ void AccessibleTexts::start()
     if (m_started)
         return;
     m_started = true;
-    // Nothing more to watch for: the windows' messages take their own way
-    // again.
-    for (HWND window : m_watched)
-        RemoveWindowSubclass(window, &AccessibleTexts::watchProc, kWatchId);
-    m_watched.clear();
     const std::vector<Annotation> waiting = std::move(m_waiting);
     m_waiting.clear();
     if (FAILED(comcalls::CreateInstance(CLSID_AccPropServices, IID_IAccPropServices,

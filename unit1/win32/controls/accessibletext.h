@@ -20,16 +20,18 @@ namespace controls {
 // one for each control cost the start-up a few milliseconds each under Wine.
 //
 // The service (COM) is started only when something first asks one of the
-// window's windows for its accessible object (WM_GETOBJECT), inside that
-// request, before it is answered: a screen reader never reads a control
-// before its texts are there, and a start without one starts no COM before
-// the window shows. Until then the texts wait here.
+// program's windows for its accessible object: every window procedure of
+// ours calls AccessibleQueryArrived on WM_GETOBJECT, before the request is
+// answered. So a screen reader never reads a control before its texts are
+// there, and a start without one starts no COM before the window shows.
+// Until then the texts wait here.
 //
 // Does nothing where the system has no annotation service, and says so once
 // in the debug output.
 class AccessibleTexts {
 public:
-    AccessibleTexts() = default;
+    AccessibleTexts();
+    ~AccessibleTexts();
     AccessibleTexts(const AccessibleTexts&) = delete;
     AccessibleTexts& operator=(const AccessibleTexts&) = delete;
 
@@ -43,10 +45,6 @@ public:
     // new text when the control raises EVENT_OBJECT_LIVEREGIONCHANGED,
     // after what it is saying.
     void SetPoliteLiveRegion(HWND control);
-    // Starts the service at the first WM_GETOBJECT that reaches the window or
-    // one of its children (those it has now). Both must outlive this object
-    // or be destroyed before it.
-    void StartOnFirstQuery(HWND window);
 
 private:
     // What a control is given, kept until the service runs.
@@ -59,16 +57,16 @@ private:
     };
     Annotation& annotationOf(HWND control);
     void start();
+    friend void AccessibleQueryArrived();
     static void give(IAccPropServices& annotations, const Annotation& annotation);
     static void setPoliteLiveRegion(IAccPropServices& annotations, HWND control);
-    void watch(HWND window);
-    static LRESULT CALLBACK watchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                      DWORD_PTR data);
-
     std::vector<Annotation> m_waiting;
-    std::vector<HWND> m_watched;
     ScopedComPtr<IAccPropServices> m_services;
     bool m_started = false;
 };
+
+// A window of the program got WM_GETOBJECT: the annotations that wait are
+// given now (cheap once they have been).
+void AccessibleQueryArrived();
 
 }  // namespace controls

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Binds a standard control's messages to a handler object of ours. Every
 // message reaches Control::HandleMessage inside DeliverMessage, so nothing it
-// throws unwinds through the control's own code.
+// throws unwinds through the control's own code. A request for the control's
+// accessible object first gives the annotations that wait (accessibletext.h).
 #pragma once
+
+#include "unit1/win32/controls/accessibletext.h"
 
 #include "appshell/delivermessage.h"
 
@@ -21,6 +24,8 @@ LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         RemoveWindowSubclass(window, &SubclassProc<Control>, id);
         return DefSubclassProc(window, message, wParam, lParam);
     }
+    if (message == WM_GETOBJECT)
+        AccessibleQueryArrived();
     LRESULT result = 0;
     DeliverMessage([&] { result = reinterpret_cast<Control*>(data)->HandleMessage(window, message, wParam, lParam); });
     return result;

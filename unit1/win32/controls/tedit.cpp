@@ -10,6 +10,7 @@
 
 #include "appcore/utf16.h"
 
+#include <array>
 #include <vector>
 
 namespace controls {
@@ -28,6 +29,13 @@ void TEdit::Create(HWND parent, const unit1::ControlDefinition& definition, Acce
 
 std::string TEdit::Text() const
 {
+    // A short text in one message; a press reads the fields five times, and
+    // under Wine each message through the subclass costs a trip to the
+    // server.
+    std::array<wchar_t, 256> shortText;
+    const int shortLength = GetWindowTextW(m_window, shortText.data(), static_cast<int>(shortText.size()));
+    if (shortLength >= 0 && static_cast<std::size_t>(shortLength) + 1 < shortText.size())
+        return appcore::ToUtf8(std::wstring_view(shortText.data(), static_cast<std::size_t>(shortLength)));
     std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(m_window)) + 1);
     const int length = GetWindowTextW(m_window, text.data(), static_cast<int>(text.size()));
     return appcore::ToUtf8(std::wstring_view(text.data(), static_cast<std::size_t>(length)));

@@ -108,9 +108,13 @@ void TLabel::layOut()
 void TLabel::adjustToCaption()
 {
     // The size at 96 DPI, enlarged: the label is the 96-DPI one at every DPI.
+    // Neither redrawn nor its old pixels kept: whoever resizes it redraws
+    // what changed (SetCaption the old and the new rectangle, applyDpi the
+    // whole window); under Wine the system's own copying and invalidating
+    // took a press 1 to 2 ms.
     const SIZE measured = m_layout.Size();
     SetWindowPos(m_window, nullptr, 0, 0, dpi::Scale(measured.cx + 1, m_dpi), dpi::Scale(measured.cy + 1, m_dpi),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
 }
 
 RECT TLabel::Bounds() const
