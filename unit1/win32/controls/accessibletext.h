@@ -30,6 +30,8 @@ namespace controls {
 // in the debug output.
 class AccessibleTexts {
 public:
+    // The texts made last (the program has one set, the main window's) are
+    // those that wait for the first request.
     AccessibleTexts();
     ~AccessibleTexts();
     AccessibleTexts(const AccessibleTexts&) = delete;
