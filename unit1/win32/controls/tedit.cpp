@@ -71,9 +71,9 @@ LRESULT TEdit::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_LBUTTONDOWN:
         m_focusedByMouse = GetFocus() != window;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     case WM_SETFOCUS: {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        const LRESULT result = PassOn(window, message, wParam, lParam);
         if (!m_focusedByMouse) {
             selectAll();
             m_selectedOnEntry = true;
@@ -81,7 +81,7 @@ LRESULT TEdit::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return result;
     }
     case WM_LBUTTONUP: {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        const LRESULT result = PassOn(window, message, wParam, lParam);
         if (m_focusedByMouse && !m_selectedOnEntry && GetFocus() == window) {
             selectAll();
             m_selectedOnEntry = true;
@@ -92,7 +92,7 @@ LRESULT TEdit::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_KILLFOCUS:
         m_selectedOnEntry = false;
         m_focusedByMouse = false;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     case WM_KEYDOWN:
         if (wParam == 'A' && (HeldModifiers() & (Modifier::Control | Modifier::Alt)) == Modifier::Control) {
             selectAll();
@@ -100,20 +100,20 @@ LRESULT TEdit::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         if (wParam == VK_RETURN)
             return 0;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     case WM_KEYUP:
         if (wParam == VK_RETURN) {
             selectAll();
             return 0;
         }
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     case WM_CHAR:
         // Enter (CR, or LF with Ctrl) and Ctrl+A (0x01) type nothing.
         if (wParam == L'\r' || wParam == L'\n' || wParam == 0x01)
             return 0;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     default:
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     }
 }
 

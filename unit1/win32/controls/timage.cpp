@@ -84,7 +84,7 @@ LRESULT TImage::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_ERASEBKGND:
         return 1;
     default:
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     }
 }
 

@@ -145,7 +145,7 @@ LRESULT TLabel::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_ERASEBKGND:
         return 1;  // the scene paints all of it
     default:
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     }
 }
 
