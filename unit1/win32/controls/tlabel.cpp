@@ -144,6 +144,10 @@ LRESULT TLabel::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_ERASEBKGND:
         return 1;  // the scene paints all of it
+    case WM_SETTEXT:
+        // The text only: the static control would paint it at once its own
+        // way, before the scene paints it again (SetCaption invalidates).
+        return DefWindowProcW(window, message, wParam, lParam);
     default:
         return PassOn(window, message, wParam, lParam);
     }
