@@ -46,7 +46,14 @@ TForm1::TForm1(TForm1*& reference)
         windowClass.lpfnWndProc = &TForm1::windowProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
+        // The title bar's icons at the system's DPI; applyDpi gives the
+        // window its own at another DPI.
+        windowClass.hIcon =
+            static_cast<HICON>(LoadImageW(windowClass.hInstance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                          GetSystemMetrics(SM_CYICON), LR_SHARED));
+        windowClass.hIconSm =
+            static_cast<HICON>(LoadImageW(windowClass.hInstance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), LR_SHARED));
         windowClass.lpszClassName = kClassName;
         return RegisterClassExW(&windowClass) != 0;
     }();
@@ -189,15 +196,24 @@ void TForm1::applyDpi(UINT dpi)
     for (controls::TLabel* label : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6})
         label->Place(dpi);
     Image1.Place(dpi);
-    // The title bar's and the task bar's icons at the sizes for this DPI.
+    applyIcons(dpi);
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// The title bar's and the task bar's icons at the sizes for this DPI. At the
+// system's DPI the class's icons are those (under Wine WM_SETICON converts
+// the icons for the X desktop at once, which held up the first paint).
+void TForm1::applyIcons(UINT dpi)
+{
+    const int small = dpi::Scale(16, dpi);
+    const int big = dpi::Scale(32, dpi);
+    if (!m_bigIcon.get() && small == GetSystemMetrics(SM_CXSMICON) && big == GetSystemMetrics(SM_CXICON))
+        return;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    m_smallIcon.reset(static_cast<HICON>(
-        LoadImageW(instance, L"MAINICON", IMAGE_ICON, dpi::Scale(16, dpi), dpi::Scale(16, dpi), LR_DEFAULTCOLOR)));
-    m_bigIcon.reset(static_cast<HICON>(
-        LoadImageW(instance, L"MAINICON", IMAGE_ICON, dpi::Scale(32, dpi), dpi::Scale(32, dpi), LR_DEFAULTCOLOR)));
+    m_smallIcon.reset(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, small, small, LR_DEFAULTCOLOR)));
+    m_bigIcon.reset(static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, big, big, LR_DEFAULTCOLOR)));
     SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.get()));
     SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon.get()));
-    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void TForm1::Show()
@@ -303,6 +319,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED:
         onDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_GETOBJECT:
+        controls::AccessibleQueryArrived();
+        return DefWindowProcW(m_window, message, wParam, lParam);
     default:
         return DefWindowProcW(m_window, message, wParam, lParam);
     }

@@ -65,6 +65,7 @@ private:
     void createControls();
     void stackInReadingOrder(const std::vector<Placed>& focusable, std::vector<Placed> drawn);
     void applyDpi(UINT dpi);
+    void applyIcons(UINT dpi);
     void onActivate(WPARAM wParam);
     void onCommand(WPARAM wParam, LPARAM lParam);
     void onDpiChanged(WPARAM wParam, const RECT& suggested);

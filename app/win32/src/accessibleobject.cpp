@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "accessibleobject.h"
 
+#include "appshell/comcalls.h"
+
+#include "appcore/fpmode.h"
+
 #include <oleacc.h>
 
 namespace accessibleobject {
@@ -21,7 +25,10 @@ const Oleacc& oleacc()
 {
     static const Oleacc calls = [] {
         Oleacc loaded;
-        if (const HMODULE module = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+        const HMODULE module = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        // A library may set the x87 unit to its own liking as it loads.
+        appcore::SetFloatingPointMode();
+        if (module) {
             loaded.CreateStdAccessibleObject = reinterpret_cast<CreateStdAccessibleObjectFn>(
                 reinterpret_cast<void*>(GetProcAddress(module, "CreateStdAccessibleObject")));
             loaded.LresultFromObject = reinterpret_cast<LresultFromObjectFn>(
@@ -45,7 +52,7 @@ HRESULT copyString(const std::wstring& text, BSTR* result)
         *result = nullptr;
         return S_FALSE;
     }
-    *result = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    *result = comcalls::AllocString(text);
     return *result ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -133,7 +140,7 @@ public:
             return m_standard->get_accRole(child, role);
         if (!role)
             return E_INVALIDARG;
-        VariantInit(role);
+        *role = VARIANT{};
         role->vt = VT_I4;
         role->lVal = m_overrides.role;
         return S_OK;

@@ -3,13 +3,13 @@
 
 #include "appcore/utf16.h"
 
-#include <commctrl.h>
-
 #include <stdexcept>
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"PytagorasApplication";
+// The one application window, which owns the main window.
+ApplicationWindow* owner = nullptr;
 // A caption and a system menu with minimise and close, as the entry's menu
 // offers them; no frame to size. Of no size, the window itself is never seen.
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
@@ -56,6 +56,8 @@ ApplicationWindow::~ApplicationWindow()
 {
     SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
     DestroyWindow(m_window);
+    if (owner == this)
+        owner = nullptr;
 }
 
 void ApplicationWindow::Own(HWND mainWindow)
@@ -63,7 +65,11 @@ void ApplicationWindow::Own(HWND mainWindow)
     m_mainWindow = mainWindow;
     // For a top-level window this sets its owner.
     SetWindowLongPtrW(mainWindow, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_window));
-    SetWindowSubclass(mainWindow, &ApplicationWindow::mainWindowProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    // In front of the window's own procedure, not through SetWindowSubclass,
+    // whose window property Wine reads from its server on every message.
+    owner = this;
+    m_mainWindowOwnProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ApplicationWindow::mainWindowProc)));
 }
 
 void ApplicationWindow::Show()
@@ -159,14 +165,15 @@ LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ApplicationWindow::mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                                   DWORD_PTR data)
+LRESULT CALLBACK ApplicationWindow::mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    ApplicationWindow* const self = owner;
+    const WNDPROC own = self->m_mainWindowOwnProc;
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, &ApplicationWindow::mainWindowProc, id);
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
     } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE) {
-        reinterpret_cast<ApplicationWindow*>(data)->minimize();
+        self->minimize();
         return 0;
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return CallWindowProcW(own, window, message, wParam, lParam);
 }

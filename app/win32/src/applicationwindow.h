@@ -29,8 +29,7 @@ public:
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                           DWORD_PTR data);
+    static LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void minimize();
     void restore();
@@ -38,4 +37,6 @@ private:
 
     HWND m_window = nullptr;
     HWND m_mainWindow = nullptr;
+    // The main window's own window procedure, which mainWindowProc hands on to.
+    WNDPROC m_mainWindowOwnProc = nullptr;
 };

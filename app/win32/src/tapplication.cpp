@@ -4,10 +4,11 @@
 #include "applicationwindow.h"
 #include "messagebox.h"
 
+#include "appshell/comcalls.h"
+
 #include "appcore/fpmode.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <cstdlib>
 
@@ -34,8 +35,9 @@ TApplication::~TApplication()
 {
     m_forms.clear();
     m_applicationWindow.reset();
-    if (m_comInitialized)
-        CoUninitialize();
+    // COM, if anything started it, once every object of it has gone with the
+    // windows.
+    comcalls::Stop();
     if (Application == this)
         Application = nullptr;
 }
@@ -46,9 +48,9 @@ void TApplication::Initialize()
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
     InitCommonControlsEx(&controls);
-    // The picture's decoder (WIC) is a COM object.
-    m_comInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-    // The libraries loaded above may have set the x87 unit to their own liking.
+    // COM is started by what needs it (appshell/comcalls.h), after the first
+    // paint. The libraries loaded above may have set the x87 unit to their
+    // own liking.
     m_applicationWindow = std::make_unique<ApplicationWindow>(GetTitle());
     appcore::SetFloatingPointMode();
     SetInitialized();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "appshell/windyncalls.h"
 
+#include "appcore/fpmode.h"
+
 namespace windyncalls {
 
 namespace {
@@ -19,9 +21,6 @@ Calls load()
     lookUp(calls.GetDpiForWindow, user32, "GetDpiForWindow");
     lookUp(calls.AdjustWindowRectExForDpi, user32, "AdjustWindowRectExForDpi");
     lookUp(calls.SystemParametersInfoForDpi, user32, "SystemParametersInfoForDpi");
-    const HMODULE uia = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    lookUp(calls.UiaHostProviderFromHwnd, uia, "UiaHostProviderFromHwnd");
-    lookUp(calls.UiaRaiseNotificationEvent, uia, "UiaRaiseNotificationEvent");
     lookUp(calls.TaskDialogIndirect, GetModuleHandleW(L"comctl32.dll"), "TaskDialogIndirect");
     return calls;
 }
@@ -31,6 +30,20 @@ Calls load()
 const Calls& Get()
 {
     static const Calls calls = load();
+    return calls;
+}
+
+const UiAutomationCalls& UiAutomation()
+{
+    static const UiAutomationCalls calls = [] {
+        UiAutomationCalls loaded;
+        const HMODULE uia = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        // A library may set the x87 unit to its own liking as it loads.
+        appcore::SetFloatingPointMode();
+        lookUp(loaded.UiaHostProviderFromHwnd, uia, "UiaHostProviderFromHwnd");
+        lookUp(loaded.UiaRaiseNotificationEvent, uia, "UiaRaiseNotificationEvent");
+        return loaded;
+    }();
     return calls;
 }
 

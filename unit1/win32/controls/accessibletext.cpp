@@ -5,7 +5,12 @@
 
 #include "unit1/win32/controls/debugoutput.h"
 
+#include "appshell/comcalls.h"
+
 #include "appcore/utf16.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace controls {
 
@@ -17,62 +22,125 @@ constexpr MSAAPROPID kLiveSettingProperty = {
     0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 constexpr long kLiveSettingPolite = 1;
 
+// The texts that wait for the first request (the main window's).
+AccessibleTexts* waitingTexts = nullptr;
+
+VARIANT integerVariant(long value)
+{
+    VARIANT variant{};
+    variant.vt = VT_I4;
+    variant.lVal = value;
+    return variant;
+}
+
 }  // namespace
 
-IAccPropServices* AccessibleTexts::services()
+AccessibleTexts::AccessibleTexts()
 {
-    if (!m_started) {
-        m_started = true;
-        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                    reinterpret_cast<void**>(m_services.put())))) {
-            DebugLine(
-                "pytagoras: the system has no accessibility annotation service (IAccPropServices): "
-                "no names, descriptions, roles or live setting given to controls\n");
-            return nullptr;
-        }
-    }
-    return m_services.get();
+    waitingTexts = this;
+}
+
+AccessibleTexts::~AccessibleTexts()
+{
+    if (waitingTexts == this)
+        waitingTexts = nullptr;
+}
+
+AccessibleTexts::Annotation& AccessibleTexts::annotationOf(HWND control)
+{
+    const auto found = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                    [control](const Annotation& annotation) { return annotation.control == control; });
+    if (found != m_waiting.end())
+        return *found;
+    Annotation& added = m_waiting.emplace_back();
+    added.control = control;
+    return added;
 }
 
 void AccessibleTexts::Set(HWND control, std::string_view name, std::string_view description, long role)
 {
-    IAccPropServices* const annotations = services();
-    if (!annotations)
+    Annotation given;
+    given.control = control;
+    given.name = appcore::ToUtf16(name);
+    given.description = appcore::ToUtf16(description);
+    given.role = role;
+    if (m_started) {
+        if (m_services)
+            give(*m_services.get(), given);
         return;
-    if (!name.empty())
-        annotations->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
-                                    appcore::ToUtf16(name).c_str());
-    if (!description.empty())
-        annotations->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
-                                    appcore::ToUtf16(description).c_str());
-    if (role != 0) {
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_I4;
-        value.lVal = role;
-        annotations->SetHwndProp(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE, value);
     }
+    Annotation& waiting = annotationOf(control);
+    if (!given.name.empty())
+        waiting.name = std::move(given.name);
+    if (!given.description.empty())
+        waiting.description = std::move(given.description);
+    if (role != 0)
+        waiting.role = role;
 }
 
 void AccessibleTexts::ClearDescription(HWND control)
 {
-    IAccPropServices* const annotations = services();
-    if (!annotations)
+    if (!m_started) {
+        annotationOf(control).description.clear();
+        return;
+    }
+    if (!m_services)
         return;
     MSAAPROPID description = PROPID_ACC_DESCRIPTION;
-    annotations->ClearHwndProps(control, OBJID_CLIENT, CHILDID_SELF, &description, 1);
+    m_services->ClearHwndProps(control, OBJID_CLIENT, CHILDID_SELF, &description, 1);
 }
 
 void AccessibleTexts::SetPoliteLiveRegion(HWND control)
 {
-    IAccPropServices* const annotations = services();
-    if (!annotations)
+    if (!m_started)
+        annotationOf(control).politeLiveRegion = true;
+    else if (m_services)
+        setPoliteLiveRegion(*m_services.get(), control);
+}
+
+void AccessibleQueryArrived()
+{
+    if (AccessibleTexts* const waiting = std::exchange(waitingTexts, nullptr))
+        waiting->start();
+}
+
+void AccessibleTexts::start()
+{
+    if (m_started)
         return;
-    VARIANT polite;
-    VariantInit(&polite);
-    polite.vt = VT_I4;
-    polite.lVal = kLiveSettingPolite;
-    if (FAILED(annotations->SetHwndProp(control, OBJID_CLIENT, CHILDID_SELF, kLiveSettingProperty, polite)))
+    m_started = true;
+    const std::vector<Annotation> waiting = std::move(m_waiting);
+    m_waiting.clear();
+    if (FAILED(comcalls::CreateInstance(CLSID_AccPropServices, IID_IAccPropServices,
+                                        reinterpret_cast<void**>(m_services.put())))) {
+        DebugLine(
+            "pytagoras: the system has no accessibility annotation service (IAccPropServices): "
+            "no names, descriptions, roles or live setting given to controls\n");
+        return;
+    }
+    for (const Annotation& annotation : waiting)
+        give(*m_services.get(), annotation);
+}
+
+void AccessibleTexts::give(IAccPropServices& annotations, const Annotation& annotation)
+{
+    if (!annotation.name.empty())
+        annotations.SetHwndPropStr(annotation.control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME,
+                                   annotation.name.c_str());
+    if (!annotation.description.empty())
+        annotations.SetHwndPropStr(annotation.control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                                   annotation.description.c_str());
+    if (annotation.role != 0)
+        annotations.SetHwndProp(annotation.control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_ROLE,
+                                integerVariant(annotation.role));
+    if (annotation.politeLiveRegion)
+        setPoliteLiveRegion(annotations, annotation.control);
+}
+
+void AccessibleTexts::setPoliteLiveRegion(IAccPropServices& annotations, HWND control)
+{
+    if (FAILED(annotations.SetHwndProp(control, OBJID_CLIENT, CHILDID_SELF, kLiveSettingProperty,
+                                       integerVariant(kLiveSettingPolite))))
         DebugLine(
             "pytagoras: the annotation service did not take the result's live setting; "
             "the result is announced by its events alone\n");

@@ -3,6 +3,7 @@
 
 #include "unit1/win32/controls/debugoutput.h"
 
+#include "appshell/comcalls.h"
 #include "appshell/scopedwin.h"
 #include "appshell/windyncalls.h"
 
@@ -24,13 +25,10 @@ constexpr int kNotificationProcessingImportantMostRecent = 1;
 // A BSTR with one owner.
 class ScopedBstr {
 public:
-    explicit ScopedBstr(const std::wstring& text)
-        : m_text(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())))
-    {
-    }
+    explicit ScopedBstr(std::wstring_view text) : m_text(comcalls::AllocString(text)) {}
     ScopedBstr(const ScopedBstr&) = delete;
     ScopedBstr& operator=(const ScopedBstr&) = delete;
-    ~ScopedBstr() { SysFreeString(m_text); }
+    ~ScopedBstr() { comcalls::FreeString(m_text); }
     BSTR get() const noexcept { return m_text; }
 
 private:
@@ -45,8 +43,9 @@ constexpr DWORD EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019;
 
 void Announce(HWND control, std::string_view text)
 {
-    const windyncalls::Calls& calls = windyncalls::Get();
-    if (calls.UiaHostProviderFromHwnd && calls.UiaRaiseNotificationEvent) {
+    const windyncalls::UiAutomationCalls& calls = windyncalls::UiAutomation();
+    // UI Automation runs on COM, started here the first time.
+    if (calls.UiaHostProviderFromHwnd && calls.UiaRaiseNotificationEvent && comcalls::Start()) {
         ScopedComPtr<IRawElementProviderSimple> provider;
         if (SUCCEEDED(calls.UiaHostProviderFromHwnd(control, provider.put())) && provider) {
             const ScopedBstr display(appcore::ToUtf16(text));

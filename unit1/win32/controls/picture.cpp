@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "unit1/win32/controls/picture.h"
 
+#include "appshell/comcalls.h"
+
 #include <wincodec.h>
 
 #include <cstdint>
@@ -42,25 +44,42 @@ ScopedBitmap createTopDownBitmap(int width, int height, void*& pixels)
     return ScopedBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
 }
 
+// The system's image decoder, with COM started for it.
 bool createFactory(ScopedComPtr<IWICImagingFactory>& factory)
 {
-    return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                      reinterpret_cast<void**>(factory.put())));
+    return SUCCEEDED(comcalls::CreateInstance(CLSID_WICImagingFactory, IID_IWICImagingFactory,
+                                              reinterpret_cast<void**>(factory.put())));
+}
+
+// The PIXELS resource of the name: its size, and where its pixels are; null
+// when there is none or it is not whole.
+const BYTE* pixelsResource(const std::wstring& resourceName, SIZE& size)
+{
+    size = {0, 0};
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC resource = FindResourceW(module, resourceName.c_str(), L"PIXELS");
+    if (!resource)
+        return nullptr;
+    const DWORD bytes = SizeofResource(module, resource);
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
+    std::uint32_t header[2] = {};
+    if (!data || bytes < sizeof header)
+        return nullptr;
+    std::memcpy(header, data, sizeof header);
+    const std::uint64_t pixelBytes = std::uint64_t{header[0]} * header[1] * 4;
+    if (header[0] == 0 || header[1] == 0 || pixelBytes != bytes - sizeof header)
+        return nullptr;
+    size = {static_cast<LONG>(header[0]), static_cast<LONG>(header[1])};
+    return data + sizeof header;
 }
 
 }  // namespace
 
-SIZE PictureFileSize(const std::wstring& resourceName)
+SIZE PicturePixelsSize(const std::wstring& resourceName)
 {
-    ScopedComPtr<IWICImagingFactory> factory;
-    ScopedComPtr<IWICStream> stream;
-    ScopedComPtr<IWICBitmapDecoder> decoder;
-    ScopedComPtr<IWICBitmapFrameDecode> frame;
-    UINT width = 0;
-    UINT height = 0;
-    if (createFactory(factory) && decodeFrame(resourceName, factory.get(), stream, decoder, frame))
-        frame->GetSize(&width, &height);
-    return {static_cast<LONG>(width), static_cast<LONG>(height)};
+    SIZE size{};
+    pixelsResource(resourceName, size);
+    return size;
 }
 
 ScopedBitmap LoadPicture(const std::wstring& resourceName, int width, int height, SIZE& size)
@@ -107,28 +126,17 @@ ScopedBitmap LoadPicture(const std::wstring& resourceName, int width, int height
 
 ScopedBitmap LoadPicturePixels(const std::wstring& resourceName, SIZE& size)
 {
+    SIZE own{};
+    const BYTE* data = pixelsResource(resourceName, own);
     size = {0, 0};
-    const HMODULE module = GetModuleHandleW(nullptr);
-    const HRSRC resource = FindResourceW(module, resourceName.c_str(), L"PIXELS");
-    if (!resource)
+    if (!data)
         return {};
-    const DWORD bytes = SizeofResource(module, resource);
-    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
-    std::uint32_t header[2] = {};
-    if (!data || bytes < sizeof header)
-        return {};
-    std::memcpy(header, data, sizeof header);
-    const std::uint64_t pixelBytes = std::uint64_t{header[0]} * header[1] * 4;
-    if (header[0] == 0 || header[1] == 0 || pixelBytes != bytes - sizeof header)
-        return {};
-    const int width = static_cast<int>(header[0]);
-    const int height = static_cast<int>(header[1]);
     void* pixels = nullptr;
-    ScopedBitmap bitmap = createTopDownBitmap(width, height, pixels);
+    ScopedBitmap bitmap = createTopDownBitmap(own.cx, own.cy, pixels);
     if (!bitmap)
         return {};
-    std::memcpy(pixels, data + sizeof header, static_cast<std::size_t>(pixelBytes));
-    size = {width, height};
+    std::memcpy(pixels, data, static_cast<std::size_t>(own.cx) * static_cast<std::size_t>(own.cy) * 4);
+    size = own;
     return bitmap;
 }
 

@@ -9,7 +9,8 @@
 
 namespace controls {
 
-// Decodes a PNG held as an RCDATA resource of the program into a 32-bit
+// Decodes a PNG held as an RCDATA resource of the program, through the
+// system's image decoder (with COM started for it), into a 32-bit
 // top-down DIB section with premultiplied alpha (what AlphaBlend takes),
 // resampled to width x height when those differ from its own size (0 keeps
 // it). Returns an empty bitmap when there is no such resource or it does not
@@ -23,7 +24,7 @@ ScopedBitmap LoadPicture(const std::wstring& resourceName, int width, int height
 // time under Wine. Returns an empty bitmap when there is no such resource.
 ScopedBitmap LoadPicturePixels(const std::wstring& resourceName, SIZE& size);
 
-// The size of the PNG in a resource, or zero.
-SIZE PictureFileSize(const std::wstring& resourceName);
+// The size of the picture of a PIXELS resource, or zero.
+SIZE PicturePixelsSize(const std::wstring& resourceName);
 
 }  // namespace controls

@@ -1,37 +1,64 @@
 // SPDX-License-Identifier: MIT
 // Binds a standard control's messages to a handler object of ours. Every
 // message reaches Control::HandleMessage inside DeliverMessage, so nothing it
-// throws unwinds through the control's own code.
+// throws unwinds through the control's own code. A request for the control's
+// accessible object first gives the annotations that wait (accessibletext.h).
 #pragma once
+
+#include "unit1/win32/controls/accessibletext.h"
 
 #include "appshell/delivermessage.h"
 
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <stdexcept>
 
 namespace controls {
 
-template <typename Control>
-LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data)
+// What a subclassed control keeps in its GWLP_USERDATA: its handler and its
+// own window procedure. (The system's SetWindowSubclass keeps them in a window
+// property, which under Wine costs trips to the server on every message: a
+// press read each field for a quarter of a millisecond.)
+struct SubclassRecord {
+    void* control;
+    WNDPROC own;
+};
+
+// Hands a message on to the control's own window procedure.
+inline LRESULT PassOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const auto* record = reinterpret_cast<const SubclassRecord*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return CallWindowProcW(record->own, window, message, wParam, lParam);
+}
+
+template <typename Control>
+LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* record = reinterpret_cast<SubclassRecord*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, &SubclassProc<Control>, id);
-        return DefSubclassProc(window, message, wParam, lParam);
+        const WNDPROC own = record->own;
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        delete record;
+        return CallWindowProcW(own, window, message, wParam, lParam);
     }
+    if (message == WM_GETOBJECT)
+        AccessibleQueryArrived();
     LRESULT result = 0;
-    DeliverMessage([&] { result = reinterpret_cast<Control*>(data)->HandleMessage(window, message, wParam, lParam); });
+    DeliverMessage(
+        [&] { result = static_cast<Control*>(record->control)->HandleMessage(window, message, wParam, lParam); });
     return result;
 }
 
 // Control::HandleMessage(HWND, UINT, WPARAM, LPARAM) passes what it does not
-// handle on to DefSubclassProc. control must outlive the window.
+// handle on with PassOn. control must outlive the window.
 template <typename Control>
 void Subclass(HWND window, Control* control)
 {
-    SetWindowSubclass(window, &SubclassProc<Control>, 1, reinterpret_cast<DWORD_PTR>(control));
+    auto* record = new SubclassRecord{control, nullptr};
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
+    record->own = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc<Control>)));
 }
 
 // Creates a child control of a standard class at no size: the form places it.

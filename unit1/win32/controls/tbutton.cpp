@@ -37,17 +37,17 @@ LRESULT TButton::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
 {
     switch (message) {
     case WM_SETFOCUS: {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        const LRESULT result = PassOn(window, message, wParam, lParam);
         SendMessageW(window, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         return result;
     }
     case WM_KILLFOCUS:
         m_enterPressed = false;
         SendMessageW(window, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     case WM_KEYDOWN:
         if (HeldModifiers() != 0)
-            return DefSubclassProc(window, message, wParam, lParam);
+            return PassOn(window, message, wParam, lParam);
         switch (wParam) {
         case VK_RETURN:
             m_enterPressed = true;
@@ -61,7 +61,7 @@ LRESULT TButton::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
             m_focusRing->MoveFocus(window, true);
             return 0;
         default:
-            return DefSubclassProc(window, message, wParam, lParam);
+            return PassOn(window, message, wParam, lParam);
         }
     case WM_KEYUP:
         if (wParam == VK_RETURN) {
@@ -72,13 +72,13 @@ LRESULT TButton::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
                 click();
             return 0;
         }
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     case WM_CHAR:
         if (wParam == L'\r' || wParam == L'\n')
             return 0;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     default:
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     }
 }
 

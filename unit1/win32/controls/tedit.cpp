@@ -10,6 +10,7 @@
 
 #include "appcore/utf16.h"
 
+#include <array>
 #include <vector>
 
 namespace controls {
@@ -28,6 +29,13 @@ void TEdit::Create(HWND parent, const unit1::ControlDefinition& definition, Acce
 
 std::string TEdit::Text() const
 {
+    // A short text in one message; a press reads the fields five times, and
+    // under Wine each message through the subclass costs a trip to the
+    // server.
+    std::array<wchar_t, 256> shortText;
+    const int shortLength = GetWindowTextW(m_window, shortText.data(), static_cast<int>(shortText.size()));
+    if (shortLength >= 0 && static_cast<std::size_t>(shortLength) + 1 < shortText.size())
+        return appcore::ToUtf8(std::wstring_view(shortText.data(), static_cast<std::size_t>(shortLength)));
     std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(m_window)) + 1);
     const int length = GetWindowTextW(m_window, text.data(), static_cast<int>(text.size()));
     return appcore::ToUtf8(std::wstring_view(text.data(), static_cast<std::size_t>(length)));
@@ -63,9 +71,9 @@ LRESULT TEdit::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_LBUTTONDOWN:
         m_focusedByMouse = GetFocus() != window;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     case WM_SETFOCUS: {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        const LRESULT result = PassOn(window, message, wParam, lParam);
         if (!m_focusedByMouse) {
             selectAll();
             m_selectedOnEntry = true;
@@ -73,7 +81,7 @@ LRESULT TEdit::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return result;
     }
     case WM_LBUTTONUP: {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        const LRESULT result = PassOn(window, message, wParam, lParam);
         if (m_focusedByMouse && !m_selectedOnEntry && GetFocus() == window) {
             selectAll();
             m_selectedOnEntry = true;
@@ -84,7 +92,7 @@ LRESULT TEdit::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_KILLFOCUS:
         m_selectedOnEntry = false;
         m_focusedByMouse = false;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     case WM_KEYDOWN:
         if (wParam == 'A' && (HeldModifiers() & (Modifier::Control | Modifier::Alt)) == Modifier::Control) {
             selectAll();
@@ -92,20 +100,20 @@ LRESULT TEdit::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         if (wParam == VK_RETURN)
             return 0;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     case WM_KEYUP:
         if (wParam == VK_RETURN) {
             selectAll();
             return 0;
         }
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     case WM_CHAR:
         // Enter (CR, or LF with Ctrl) and Ctrl+A (0x01) type nothing.
         if (wParam == L'\r' || wParam == L'\n' || wParam == 0x01)
             return 0;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     default:
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     }
 }
 

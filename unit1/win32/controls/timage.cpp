@@ -48,7 +48,7 @@ void TImage::Place(UINT dpi)
         m_picture = LoadPicturePixels(natural, m_pictureSize);
         return;
     }
-    const SIZE naturalSize = PictureFileSize(natural);
+    const SIZE naturalSize = PicturePixelsSize(natural);
     const int width = dpi::Scale(naturalSize.cx, dpi);
     const int height = dpi::Scale(naturalSize.cy, dpi);
     m_picture = LoadPicture(appcore::ToUtf16(doubleSizeName(m_definition->picture)), width, height, m_pictureSize);
@@ -71,8 +71,8 @@ void TImage::Draw(HDC dc) const
     const ScopedSelectObject picture(source.get(), m_picture.get());
     // Source-over with the picture's own (premultiplied) alpha, at full opacity.
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, bounds.left, bounds.top, m_pictureSize.cx, m_pictureSize.cy, source.get(), 0, 0, m_pictureSize.cx,
-               m_pictureSize.cy, blend);
+    GdiAlphaBlend(dc, bounds.left, bounds.top, m_pictureSize.cx, m_pictureSize.cy, source.get(), 0, 0, m_pictureSize.cx,
+                  m_pictureSize.cy, blend);
 }
 
 LRESULT TImage::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -84,7 +84,7 @@ LRESULT TImage::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_ERASEBKGND:
         return 1;
     default:
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     }
 }
 

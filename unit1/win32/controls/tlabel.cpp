@@ -108,9 +108,13 @@ void TLabel::layOut()
 void TLabel::adjustToCaption()
 {
     // The size at 96 DPI, enlarged: the label is the 96-DPI one at every DPI.
+    // Neither redrawn nor its old pixels kept: whoever resizes it redraws
+    // what changed (SetCaption the old and the new rectangle, applyDpi the
+    // whole window); under Wine the system's own copying and invalidating
+    // took a press 1 to 2 ms.
     const SIZE measured = m_layout.Size();
     SetWindowPos(m_window, nullptr, 0, 0, dpi::Scale(measured.cx + 1, m_dpi), dpi::Scale(measured.cy + 1, m_dpi),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
 }
 
 RECT TLabel::Bounds() const
@@ -140,8 +144,12 @@ LRESULT TLabel::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_ERASEBKGND:
         return 1;  // the scene paints all of it
+    case WM_SETTEXT:
+        // The text only: the static control would paint it at once its own
+        // way, before the scene paints it again (SetCaption invalidates).
+        return DefWindowProcW(window, message, wParam, lParam);
     default:
-        return DefSubclassProc(window, message, wParam, lParam);
+        return PassOn(window, message, wParam, lParam);
     }
 }
 

@@ -23,9 +23,10 @@ public:
     // Destroys the windows it owns, the main window among them.
     ~TApplication();
 
-    // Completes the start-up of the window system: the common controls, COM
-    // for the picture's decoder, the application window (the task-bar entry
-    // with the application title and icon), then the initialized flag.
+    // Completes the start-up of the window system: the common controls and
+    // the application window (the task-bar entry with the application title
+    // and icon), then the initialized flag. COM is started later, by what
+    // needs it.
     void Initialize();
 
     // Creates a window of class TForm, owned by the application object; the
@@ -52,7 +53,6 @@ private:
     std::unique_ptr<ApplicationWindow> m_applicationWindow;
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm* m_mainForm = nullptr;
-    bool m_comInitialized = false;
     bool m_entryShown = false;
 };
 

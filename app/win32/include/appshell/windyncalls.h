@@ -32,12 +32,20 @@ struct Calls {
     GetDpiForWindowFn GetDpiForWindow = nullptr;
     AdjustWindowRectExForDpiFn AdjustWindowRectExForDpi = nullptr;
     SystemParametersInfoForDpiFn SystemParametersInfoForDpi = nullptr;
-    UiaHostProviderFromHwndFn UiaHostProviderFromHwnd = nullptr;
-    UiaRaiseNotificationEventFn UiaRaiseNotificationEvent = nullptr;
     TaskDialogIndirectFn TaskDialogIndirect = nullptr;
 };
 
-// Looked up on first use; uiautomationcore.dll is loaded then and stays.
+// Looked up on first use in the libraries the program has loaded already.
 const Calls& Get();
+
+struct UiAutomationCalls {
+    UiaHostProviderFromHwndFn UiaHostProviderFromHwnd = nullptr;
+    UiaRaiseNotificationEventFn UiaRaiseNotificationEvent = nullptr;
+};
+
+// Looked up on first use, the first announcement of a result:
+// uiautomationcore.dll is loaded then (not at start, before the first paint)
+// and stays.
+const UiAutomationCalls& UiAutomation();
 
 }  // namespace windyncalls
