@@ -63,10 +63,18 @@ TForm1::TForm1(TForm1*& reference)
 
     const unit1::Rgb& sky = definition.window.background;
     m_background.reset(CreateSolidBrush(RGB(sky.red, sky.green, sky.blue)));
-    // The outer frame's corner stays where the definition puts it; the size
-    // follows once the window knows the DPI of the monitor it is on.
+    // The outer frame's corner stays where the definition puts it. The
+    // window is created at its size for the system's DPI, and resized only
+    // on a monitor of another DPI: under Wine every resize of the main
+    // window goes to the X server too.
+    const auto outerSize = [](UINT dpi) {
+        return dpi::OuterSize(dpi::Scale(definition.window.clientWidth, dpi),
+                              dpi::Scale(definition.window.clientHeight, dpi), kStyle, kExStyle, dpi);
+    };
+    const UINT systemDpi = dpi::ForSystem();
+    const SIZE created = outerSize(systemDpi);
     m_window = CreateWindowExW(kExStyle, kClassName, appcore::ToUtf16(definition.window.caption).c_str(), kStyle,
-                               definition.window.left, definition.window.top, 0, 0, nullptr, nullptr,
+                               definition.window.left, definition.window.top, created.cx, created.cy, nullptr, nullptr,
                                GetModuleHandleW(nullptr), this);
     if (!m_window)
         throw std::runtime_error("cannot create the main window");
@@ -74,9 +82,10 @@ TForm1::TForm1(TForm1*& reference)
     // The instruction, read with the caption when the window opens.
     m_accessibleTexts.Set(m_window, {}, definition.window.accessibleDescription);
     applyDpi(dpi::ForWindow(m_window));
-    const SIZE outer = dpi::OuterSize(dpi::Scale(definition.window.clientWidth, m_dpi),
-                                      dpi::Scale(definition.window.clientHeight, m_dpi), kStyle, kExStyle, m_dpi);
-    SetWindowPos(m_window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_dpi != systemDpi) {
+        const SIZE outer = outerSize(m_dpi);
+        SetWindowPos(m_window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 TForm1::~TForm1()
