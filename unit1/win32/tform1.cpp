@@ -11,6 +11,7 @@
 #include "unit1/tform1definition.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -62,10 +63,18 @@ TForm1::TForm1(TForm1*& reference)
 
     const unit1::Rgb& sky = definition.window.background;
     m_background.reset(CreateSolidBrush(RGB(sky.red, sky.green, sky.blue)));
-    // The outer frame's corner stays where the definition puts it; the size
-    // follows once the window knows the DPI of the monitor it is on.
+    // The outer frame's corner stays where the definition puts it. The
+    // window is created at its size for the system's DPI, and resized only
+    // on a monitor of another DPI: under Wine every resize of the main
+    // window goes to the X server too.
+    const auto outerSize = [](UINT dpi) {
+        return dpi::OuterSize(dpi::Scale(definition.window.clientWidth, dpi),
+                              dpi::Scale(definition.window.clientHeight, dpi), kStyle, kExStyle, dpi);
+    };
+    const UINT systemDpi = dpi::ForSystem();
+    const SIZE created = outerSize(systemDpi);
     m_window = CreateWindowExW(kExStyle, kClassName, appcore::ToUtf16(definition.window.caption).c_str(), kStyle,
-                               definition.window.left, definition.window.top, 0, 0, nullptr, nullptr,
+                               definition.window.left, definition.window.top, created.cx, created.cy, nullptr, nullptr,
                                GetModuleHandleW(nullptr), this);
     if (!m_window)
         throw std::runtime_error("cannot create the main window");
@@ -73,9 +82,10 @@ TForm1::TForm1(TForm1*& reference)
     // The instruction, read with the caption when the window opens.
     m_accessibleTexts.Set(m_window, {}, definition.window.accessibleDescription);
     applyDpi(dpi::ForWindow(m_window));
-    const SIZE outer = dpi::OuterSize(dpi::Scale(definition.window.clientWidth, m_dpi),
-                                      dpi::Scale(definition.window.clientHeight, m_dpi), kStyle, kExStyle, m_dpi);
-    SetWindowPos(m_window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_dpi != systemDpi) {
+        const SIZE outer = outerSize(m_dpi);
+        SetWindowPos(m_window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 TForm1::~TForm1()
@@ -88,50 +98,55 @@ TForm1::~TForm1()
 
 void TForm1::createControls()
 {
-    std::map<int, Placed> tabOrder;
-    std::vector<Placed> drawn;
-    for (const unit1::ControlDefinition& control : definition.controls) {
-        switch (control.kind) {
+    // Created in their stacking order: each new control goes below the ones
+    // before it, so nothing is restacked afterwards.
+    std::map<int, HWND> tabOrder;
+    for (const unit1::ControlDefinition* control : stackingOrder()) {
+        switch (control->kind) {
         case unit1::ControlKind::Edit: {
             auto& edit =
-                named<controls::TEdit>(control.name, {{"Edit1", &Edit1}, {"Edit2", &Edit2}, {"Edit3", &Edit3}});
-            edit.Create(m_window, control, m_accessibleTexts);
-            tabOrder[control.tabOrder] = {&control, edit.Handle()};
+                named<controls::TEdit>(control->name, {{"Edit1", &Edit1}, {"Edit2", &Edit2}, {"Edit3", &Edit3}});
+            edit.Create(m_window, *control, m_accessibleTexts);
+            tabOrder[control->tabOrder] = edit.Handle();
             break;
         }
         case unit1::ControlKind::Button: {
-            auto& button = named<controls::TButton>(control.name, {{"Button1", &Button1}, {"Button2", &Button2}});
-            button.Create(m_window, control, *this);
-            tabOrder[control.tabOrder] = {&control, button.Handle()};
+            auto& button = named<controls::TButton>(control->name, {{"Button1", &Button1}, {"Button2", &Button2}});
+            button.Create(m_window, *control, *this);
+            tabOrder[control->tabOrder] = button.Handle();
             break;
         }
         case unit1::ControlKind::Label: {
-            auto& label = named<controls::TLabel>(control.name, {{"Label1", &Label1},
-                                                                 {"Label2", &Label2},
-                                                                 {"Label3", &Label3},
-                                                                 {"Label4", &Label4},
-                                                                 {"Label5", &Label5},
-                                                                 {"Label6", &Label6}});
-            label.Create(m_window, control, *this);
-            m_drawn.push_back(&label);
-            drawn.push_back({&control, label.Handle()});
+            auto& label = named<controls::TLabel>(control->name, {{"Label1", &Label1},
+                                                                  {"Label2", &Label2},
+                                                                  {"Label3", &Label3},
+                                                                  {"Label4", &Label4},
+                                                                  {"Label5", &Label5},
+                                                                  {"Label6", &Label6}});
+            label.Create(m_window, *control, *this);
             break;
         }
         case unit1::ControlKind::Image: {
-            auto& image = named<controls::TImage>(control.name, {{"Image1", &Image1}});
-            image.Create(m_window, control, *this, m_accessibleTexts);
-            m_drawn.push_back(&image);
-            drawn.push_back({&control, image.Handle()});
+            auto& image = named<controls::TImage>(control->name, {{"Image1", &Image1}});
+            image.Create(m_window, *control, *this, m_accessibleTexts);
             break;
         }
         }
     }
-    std::vector<Placed> focusable;
-    for (const auto& [position, control] : tabOrder) {
-        focusable.push_back(control);
-        m_tabOrder.push_back(control.window);
+    // The scene paints the drawn controls in the definition's order.
+    for (const unit1::ControlDefinition& control : definition.controls) {
+        if (control.kind == unit1::ControlKind::Label)
+            m_drawn.push_back(&named<controls::TLabel>(control.name, {{"Label1", &Label1},
+                                                                      {"Label2", &Label2},
+                                                                      {"Label3", &Label3},
+                                                                      {"Label4", &Label4},
+                                                                      {"Label5", &Label5},
+                                                                      {"Label6", &Label6}}));
+        else if (control.kind == unit1::ControlKind::Image)
+            m_drawn.push_back(&Image1);
     }
-    stackInReadingOrder(focusable, std::move(drawn));
+    for (const auto& [position, window] : tabOrder)
+        m_tabOrder.push_back(window);
 }
 
 // The stacking order, top first, is the order in which a screen reader walks
@@ -143,13 +158,21 @@ void TForm1::createControls()
 // picture above the result line it covers). The drawn controls paint the
 // same scene whatever their order; a field or button stays above every
 // drawn control that could overlap it (a caption lies beside its field).
-void TForm1::stackInReadingOrder(const std::vector<Placed>& focusable, std::vector<Placed> drawn)
+std::vector<const unit1::ControlDefinition*> TForm1::stackingOrder()
 {
-    std::vector<HWND> stacking;
+    std::map<int, const unit1::ControlDefinition*> focusable;
+    std::vector<const unit1::ControlDefinition*> drawn;
+    for (const unit1::ControlDefinition& control : definition.controls) {
+        if (control.kind == unit1::ControlKind::Edit || control.kind == unit1::ControlKind::Button)
+            focusable[control.tabOrder] = &control;
+        else
+            drawn.push_back(&control);
+    }
+    std::vector<const unit1::ControlDefinition*> stacking;
     const auto take = [&](const auto& matches) {
         for (auto it = drawn.begin(); it != drawn.end();) {
-            if (matches(*it->definition)) {
-                stacking.push_back(it->window);
+            if (matches(**it)) {
+                stacking.push_back(*it);
                 it = drawn.erase(it);
             } else {
                 ++it;
@@ -157,29 +180,25 @@ void TForm1::stackInReadingOrder(const std::vector<Placed>& focusable, std::vect
         }
     };
     int firstTop = std::numeric_limits<int>::max();
-    for (const Placed& control : focusable)
-        firstTop = std::min(firstTop, control.definition->bounds.top);
-    std::stable_sort(drawn.begin(), drawn.end(), [](const Placed& a, const Placed& b) {
-        return a.definition->bounds.top < b.definition->bounds.top;
-    });
+    for (const auto& [position, control] : focusable)
+        firstTop = std::min(firstTop, control->bounds.top);
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const unit1::ControlDefinition* a, const unit1::ControlDefinition* b) {
+                         return a->bounds.top < b->bounds.top;
+                     });
     take([&](const unit1::ControlDefinition& c) { return c.bounds.top + c.bounds.height <= firstTop; });
-    for (const Placed& control : focusable) {
-        const std::string_view name = control.definition->accessibleName;
+    for (const auto& [position, control] : focusable) {
+        const std::string_view name = control->accessibleName;
         take([&](const unit1::ControlDefinition& c) {
             return !name.empty() && c.kind == unit1::ControlKind::Label && c.text == name;
         });
-        stacking.push_back(control.window);
+        stacking.push_back(control);
     }
     // The rest in the definition's order (the order of their definitions in
     // memory), the later ones on top.
-    std::sort(drawn.begin(), drawn.end(), [](const Placed& a, const Placed& b) { return a.definition > b.definition; });
-    for (const Placed& control : drawn)
-        stacking.push_back(control.window);
-    HWND above = HWND_TOP;
-    for (HWND window : stacking) {
-        SetWindowPos(window, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        above = window;
-    }
+    std::sort(drawn.begin(), drawn.end(), std::greater<>());
+    stacking.insert(stacking.end(), drawn.begin(), drawn.end());
+    return stacking;
 }
 
 void TForm1::applyDpi(UINT dpi)

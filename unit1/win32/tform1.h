@@ -57,13 +57,8 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // A control of the definition and its window.
-    struct Placed {
-        const unit1::ControlDefinition* definition = nullptr;
-        HWND window = nullptr;
-    };
     void createControls();
-    void stackInReadingOrder(const std::vector<Placed>& focusable, std::vector<Placed> drawn);
+    static std::vector<const unit1::ControlDefinition*> stackingOrder();
     void applyDpi(UINT dpi);
     void applyIcons(UINT dpi);
     void onActivate(WPARAM wParam);

@@ -27,6 +27,11 @@ UINT ForWindow(HWND window)
     return systemDpi();
 }
 
+UINT ForSystem()
+{
+    return systemDpi();
+}
+
 int Scale(int pixels96, UINT dpi)
 {
     return MulDiv(pixels96, static_cast<int>(dpi), static_cast<int>(kDefault));

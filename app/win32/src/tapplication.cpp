@@ -46,7 +46,9 @@ void TApplication::Initialize()
 {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    // Only the classes the windows use (buttons, fields, static text):
+    // under Wine every further class is registered before the first window.
+    controls.dwICC = ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&controls);
     // COM is started by what needs it (appshell/comcalls.h), after the first
     // paint. The libraries loaded above may have set the x87 unit to their

@@ -89,9 +89,12 @@ void TLabel::Place(UINT dpi)
     m_font.reset(dpi == dpi::kDefault ? nullptr : createLabelFont(*m_definition, dpi));
     // The control knows its font as well, for whoever asks it.
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(fontAtDpi()), FALSE);
+    // Moved and sized in one call (under Wine each is a trip to the server);
+    // applyDpi redraws the whole window.
+    const SIZE size = sizeAtDpi();
     SetWindowPos(m_window, nullptr, dpi::Scale(m_definition->bounds.left, dpi),
-                 dpi::Scale(m_definition->bounds.top, dpi), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    adjustToCaption();
+                 dpi::Scale(m_definition->bounds.top, dpi), size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
 }
 
 HFONT TLabel::fontAtDpi() const noexcept
@@ -107,14 +110,20 @@ void TLabel::layOut()
 
 void TLabel::adjustToCaption()
 {
-    // The size at 96 DPI, enlarged: the label is the 96-DPI one at every DPI.
     // Neither redrawn nor its old pixels kept: whoever resizes it redraws
     // what changed (SetCaption the old and the new rectangle, applyDpi the
     // whole window); under Wine the system's own copying and invalidating
     // took a press 1 to 2 ms.
-    const SIZE measured = m_layout.Size();
-    SetWindowPos(m_window, nullptr, 0, 0, dpi::Scale(measured.cx + 1, m_dpi), dpi::Scale(measured.cy + 1, m_dpi),
+    const SIZE size = sizeAtDpi();
+    SetWindowPos(m_window, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
+}
+
+// The size at 96 DPI, enlarged: the label is the 96-DPI one at every DPI.
+SIZE TLabel::sizeAtDpi() const
+{
+    const SIZE measured = m_layout.Size();
+    return {dpi::Scale(measured.cx + 1, m_dpi), dpi::Scale(measured.cy + 1, m_dpi)};
 }
 
 RECT TLabel::Bounds() const

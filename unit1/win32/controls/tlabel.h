@@ -41,6 +41,7 @@ public:
 private:
     void layOut();
     void adjustToCaption();
+    SIZE sizeAtDpi() const;
     HFONT fontAtDpi() const noexcept;
 
     const unit1::ControlDefinition* m_definition = nullptr;

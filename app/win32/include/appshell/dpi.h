@@ -13,6 +13,9 @@ inline constexpr UINT kDefault = USER_DEFAULT_SCREEN_DPI;  // 96
 // window, else the system's.
 UINT ForWindow(HWND window);
 
+// The system's DPI: that of the main monitor.
+UINT ForSystem();
+
 // pixels96 at the given DPI, rounded to nearest.
 //   Scale(480, 192) -> 960    Scale(1, 144) -> 2
 int Scale(int pixels96, UINT dpi);
