@@ -2,8 +2,7 @@
 #include "accessibleobject.h"
 
 #include "appshell/comcalls.h"
-
-#include "appcore/fpmode.h"
+#include "appshell/systemlibrary.h"
 
 #include <oleacc.h>
 
@@ -25,15 +24,9 @@ const Oleacc& oleacc()
 {
     static const Oleacc calls = [] {
         Oleacc loaded;
-        const HMODULE module = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        // A library may set the x87 unit to its own liking as it loads.
-        appcore::SetFloatingPointMode();
-        if (module) {
-            loaded.CreateStdAccessibleObject = reinterpret_cast<CreateStdAccessibleObjectFn>(
-                reinterpret_cast<void*>(GetProcAddress(module, "CreateStdAccessibleObject")));
-            loaded.LresultFromObject = reinterpret_cast<LresultFromObjectFn>(
-                reinterpret_cast<void*>(GetProcAddress(module, "LresultFromObject")));
-        }
+        const HMODULE module = systemlibrary::Load(L"oleacc.dll");
+        systemlibrary::LookUp(loaded.CreateStdAccessibleObject, module, "CreateStdAccessibleObject");
+        systemlibrary::LookUp(loaded.LresultFromObject, module, "LresultFromObject");
         return loaded;
     }();
     return calls;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "appshell/comcalls.h"
 
+#include "appshell/systemlibrary.h"
+
 #include "appcore/fpmode.h"
 
 #include <objbase.h>
@@ -15,20 +17,7 @@ using CoCreateInstanceFn = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, 
 using SysAllocStringLenFn = BSTR(WINAPI*)(const OLECHAR*, UINT);
 using SysFreeStringFn = void(WINAPI*)(BSTR);
 
-template <typename Function>
-void lookUp(Function& function, HMODULE module, const char* name)
-{
-    if (module)
-        function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-HMODULE loadSystemLibrary(const wchar_t* name)
-{
-    const HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    // A library may set the x87 unit to its own liking as it loads.
-    appcore::SetFloatingPointMode();
-    return module;
-}
+using systemlibrary::LookUp;
 
 struct Ole32 {
     CoInitializeExFn CoInitializeEx = nullptr;
@@ -40,10 +29,10 @@ const Ole32& ole32()
 {
     static const Ole32 calls = [] {
         Ole32 loaded;
-        const HMODULE module = loadSystemLibrary(L"ole32.dll");
-        lookUp(loaded.CoInitializeEx, module, "CoInitializeEx");
-        lookUp(loaded.CoUninitialize, module, "CoUninitialize");
-        lookUp(loaded.CoCreateInstance, module, "CoCreateInstance");
+        const HMODULE module = systemlibrary::Load(L"ole32.dll");
+        LookUp(loaded.CoInitializeEx, module, "CoInitializeEx");
+        LookUp(loaded.CoUninitialize, module, "CoUninitialize");
+        LookUp(loaded.CoCreateInstance, module, "CoCreateInstance");
         return loaded;
     }();
     return calls;
@@ -58,9 +47,9 @@ const OleAut32& oleaut32()
 {
     static const OleAut32 calls = [] {
         OleAut32 loaded;
-        const HMODULE module = loadSystemLibrary(L"oleaut32.dll");
-        lookUp(loaded.SysAllocStringLen, module, "SysAllocStringLen");
-        lookUp(loaded.SysFreeString, module, "SysFreeString");
+        const HMODULE module = systemlibrary::Load(L"oleaut32.dll");
+        LookUp(loaded.SysAllocStringLen, module, "SysAllocStringLen");
+        LookUp(loaded.SysFreeString, module, "SysFreeString");
         return loaded;
     }();
     return calls;
