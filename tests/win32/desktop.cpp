@@ -4,6 +4,8 @@
 #include <wincodec.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <thread>
 
 namespace desktop {
@@ -328,13 +330,14 @@ std::vector<COLORREF> ScreenPixels(const RECT& rect)
 
 namespace {
 
-// The blinking caret of the active window on the screen, a little larger,
-// or an empty rectangle.
-RECT caretOnScreen()
+// The blinking caret of a thread's window on the screen (of the active
+// window's thread when THREAD is 0), a little larger, or an empty rectangle.
+// A window that is not yet active blinks its caret too.
+RECT caretOnScreen(DWORD thread)
 {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(0, &info) || !info.hwndCaret)
+    if (!GetGUIThreadInfo(thread, &info) || !info.hwndCaret)
         return {};
     RECT caret = info.rcCaret;
     MapWindowPoints(info.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
@@ -343,10 +346,10 @@ RECT caretOnScreen()
 }
 
 // The screen's pixels in a rectangle, the caret's blinking left out.
-std::vector<COLORREF> steadyPixels(const RECT& rect)
+std::vector<COLORREF> steadyPixels(const RECT& rect, DWORD caretThread)
 {
     std::vector<COLORREF> pixels = ScreenPixels(rect);
-    RECT caret = caretOnScreen();
+    RECT caret = caretOnScreen(caretThread);
     if (!IntersectRect(&caret, &caret, &rect))
         return pixels;
     const LONG width = rect.right - rect.left;
@@ -356,7 +359,36 @@ std::vector<COLORREF> steadyPixels(const RECT& rect)
     return pixels;
 }
 
-bool drawnWhile(const std::function<RECT()>& area, const std::function<bool()>& stillThere,
+// What the last two reads of a wait that timed out showed, for its message.
+void describeUnsettled(const RECT& area, const std::vector<COLORREF>& last, const std::vector<COLORREF>& now)
+{
+    if (now.empty() || std::all_of(now.begin(), now.end(), [&](COLORREF c) { return c == now[0]; })) {
+        std::fprintf(stderr, "the area (%ld,%ld)-(%ld,%ld) was blank at the last read\n", area.left, area.top,
+                     area.right, area.bottom);
+        return;
+    }
+    if (last.size() != now.size()) {
+        std::fprintf(stderr, "the area changed its size between the last two reads\n");
+        return;
+    }
+    const LONG width = area.right - area.left;
+    RECT changed{LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == last[i])
+            continue;
+        ++count;
+        const LONG x = area.left + static_cast<LONG>(i) % width;
+        const LONG y = area.top + static_cast<LONG>(i) / width;
+        changed = {std::min(changed.left, x), std::min(changed.top, y), std::max(changed.right, x + 1),
+                   std::max(changed.bottom, y + 1)};
+    }
+    std::fprintf(
+        stderr, "the last two reads of (%ld,%ld)-(%ld,%ld) differed in %zu pixels within (%ld,%ld)-(%ld,%ld)\n",
+        area.left, area.top, area.right, area.bottom, count, changed.left, changed.top, changed.right, changed.bottom);
+}
+
+bool drawnWhile(const std::function<RECT()>& area, const std::function<bool()>& stillThere, DWORD caretThread,
                 std::chrono::milliseconds timeout)
 {
     // Three reads in a row that agree, a tenth of a second apart: a paint
@@ -367,14 +399,17 @@ bool drawnWhile(const std::function<RECT()>& area, const std::function<bool()>& 
     for (;;) {
         if (!stillThere())
             return false;
-        std::vector<COLORREF> now = steadyPixels(area());
+        const RECT read = area();
+        std::vector<COLORREF> now = steadyPixels(read, caretThread);
         const bool blank = now.empty() || std::all_of(now.begin(), now.end(), [&](COLORREF c) { return c == now[0]; });
         agreeing = !blank && now == last ? agreeing + 1 : 0;
         if (agreeing == 2)
             return true;
-        last = std::move(now);
-        if (std::chrono::steady_clock::now() > end)
+        if (std::chrono::steady_clock::now() > end) {
+            describeUnsettled(read, last, now);
             return false;
+        }
+        last = std::move(now);
         std::this_thread::sleep_for(100ms);
     }
 }
@@ -383,13 +418,13 @@ bool drawnWhile(const std::function<RECT()>& area, const std::function<bool()>& 
 
 bool WaitUntilDrawn(const RECT& area, std::chrono::milliseconds timeout)
 {
-    return drawnWhile([&] { return area; }, [] { return true; }, timeout);
+    return drawnWhile([&] { return area; }, [] { return true; }, 0, timeout);
 }
 
 bool WaitUntilDrawn(HWND window, std::chrono::milliseconds timeout)
 {
     return drawnWhile([&] { return ScreenRect(window); }, [&] { return IsWindow(window) && IsWindowVisible(window); },
-                      timeout);
+                      GetWindowThreadProcessId(window, nullptr), timeout);
 }
 
 HWND FindDescendant(HWND parent, const std::wstring& className, const std::wstring& text)

@@ -732,6 +732,13 @@ bool xActivate(const std::wstring& name)
     return runOnX(Wide(PYTAGORAS_X_ACTIVATE), L"\"" + name + L"\"");
 }
 
+// Waits until the desktop shows the window it lists with the name in the
+// state ("Normal" or "Iconic"), as a user sees it before acting on it.
+bool xWaitForState(const std::wstring& name, const std::wstring& state)
+{
+    return runOnX(Wide(PYTAGORAS_X_WAIT_STATE), L"\"" + name + L"\" " + state);
+}
+
 enum class Activation { WindowManager, TaskBarEntry, AltTab };
 
 struct ActivationRow {
@@ -869,6 +876,8 @@ TEST_F(ProgramTest, MinimiseRestoreAndCloseGoThroughTheTaskBarEntry)
     PostMessageW(m_form, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(WaitFor([&] { return IsIconic(entry) && !IsWindowVisible(m_form); }));
     EXPECT_EQ(TaskBarWindows(m_program->Id()), entries);
+    // The desktop shows the entry minimised before anyone can click it there.
+    ASSERT_TRUE(xWaitForState(kTitle, L"Iconic")) << "the desktop did not minimise the entry";
     // A click on the entry restores the window where it was, active.
     PostMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsIconic(entry) && IsWindowVisible(m_form) && !IsIconic(m_form); }));
@@ -900,6 +909,7 @@ TEST_F(ProgramTest, TheErrorBoxGoesAndComesBackWithTheEntry)
     PostMessageW(entry, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(WaitFor([&] { return IsIconic(entry) && !IsWindowVisible(m_form) && !IsWindowVisible(box); }))
         << "window visible " << IsWindowVisible(m_form) << ", box visible " << IsWindowVisible(box);
+    ASSERT_TRUE(xWaitForState(kTitle, L"Iconic")) << "the desktop did not minimise the entry";
     PostMessageW(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(m_form) && IsWindowVisible(box); }));
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == box; }));
