@@ -78,14 +78,19 @@ TForm1::TForm1(TForm1*& reference)
                                GetModuleHandleW(nullptr), this);
     if (!m_window)
         throw std::runtime_error("cannot create the main window");
-    createControls();
+    // The controls too are created at their places for the system's DPI, and
+    // moved only on a monitor of another DPI.
+    createControls(systemDpi);
     // The instruction, read with the caption when the window opens.
     m_accessibleTexts.Set(m_window, {}, definition.window.accessibleDescription);
-    applyDpi(dpi::ForWindow(m_window));
-    if (m_dpi != systemDpi) {
-        const SIZE outer = outerSize(m_dpi);
-        SetWindowPos(m_window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const UINT windowDpi = dpi::ForWindow(m_window);
+    if (windowDpi == systemDpi) {
+        applyIcons(systemDpi);
+        return;
     }
+    applyDpi(windowDpi);
+    const SIZE outer = outerSize(m_dpi);
+    SetWindowPos(m_window, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TForm1::~TForm1()
@@ -96,8 +101,11 @@ TForm1::~TForm1()
     }
 }
 
-void TForm1::createControls()
+void TForm1::createControls(UINT dpi)
 {
+    m_dpi = dpi;
+    const LOGFONTW messageFont = dpi::MessageFont(dpi);
+    m_messageFont.reset(CreateFontIndirectW(&messageFont));
     // Created in their stacking order: each new control goes below the ones
     // before it, so nothing is restacked afterwards.
     std::map<int, HWND> tabOrder;
@@ -106,13 +114,13 @@ void TForm1::createControls()
         case unit1::ControlKind::Edit: {
             auto& edit =
                 named<controls::TEdit>(control->name, {{"Edit1", &Edit1}, {"Edit2", &Edit2}, {"Edit3", &Edit3}});
-            edit.Create(m_window, *control, m_accessibleTexts);
+            edit.Create(m_window, *control, m_accessibleTexts, dpi, m_messageFont.get());
             tabOrder[control->tabOrder] = edit.Handle();
             break;
         }
         case unit1::ControlKind::Button: {
             auto& button = named<controls::TButton>(control->name, {{"Button1", &Button1}, {"Button2", &Button2}});
-            button.Create(m_window, *control, *this);
+            button.Create(m_window, *control, *this, dpi, m_messageFont.get());
             tabOrder[control->tabOrder] = button.Handle();
             break;
         }
@@ -123,12 +131,12 @@ void TForm1::createControls()
                                                                   {"Label4", &Label4},
                                                                   {"Label5", &Label5},
                                                                   {"Label6", &Label6}});
-            label.Create(m_window, *control, *this);
+            label.Create(m_window, *control, *this, dpi);
             break;
         }
         case unit1::ControlKind::Image: {
             auto& image = named<controls::TImage>(control->name, {{"Image1", &Image1}});
-            image.Create(m_window, *control, *this, m_accessibleTexts);
+            image.Create(m_window, *control, *this, m_accessibleTexts, dpi);
             break;
         }
         }

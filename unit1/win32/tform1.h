@@ -57,7 +57,7 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void createControls();
+    void createControls(UINT dpi);
     static std::vector<const unit1::ControlDefinition*> stackingOrder();
     void applyDpi(UINT dpi);
     void applyIcons(UINT dpi);

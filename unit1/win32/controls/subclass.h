@@ -61,12 +61,16 @@ void Subclass(HWND window, Control* control)
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc<Control>)));
 }
 
-// Creates a child control of a standard class at no size: the form places it.
-inline HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id)
+// Creates a child control of a standard class at its place (left, top,
+// right and bottom in the parent's client area): under Wine every later move
+// is a trip to the server with four messages to the control.
+inline HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, int id,
+                        const RECT& place)
 {
-    const HWND child =
-        CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    const HWND child = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                                       place.left, place.top, place.right - place.left, place.bottom - place.top,
+                                       parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                       GetModuleHandleW(nullptr), nullptr);
     if (!child)
         throw std::runtime_error("cannot create a control of the window");
     return child;

@@ -17,14 +17,18 @@ namespace controls {
 // WM_COMMAND with BN_CLICKED, as the system's button sends it.
 class TButton {
 public:
-    void Create(HWND parent, const unit1::ControlDefinition& definition, FocusRing& focusRing);
+    // Created at its place for dpi, in font.
+    void Create(HWND parent, const unit1::ControlDefinition& definition, FocusRing& focusRing, UINT dpi,
+                HFONT font);
     HWND Handle() const noexcept { return m_window; }
 
+    // Takes the font and the position for another DPI.
     void Place(UINT dpi, HFONT font);
 
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    RECT placeAt(UINT dpi) const;
     void click();
 
     const unit1::ControlDefinition* m_definition = nullptr;

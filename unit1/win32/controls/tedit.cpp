@@ -15,10 +15,13 @@
 
 namespace controls {
 
-void TEdit::Create(HWND parent, const unit1::ControlDefinition& definition, AccessibleTexts& accessibleTexts)
+void TEdit::Create(HWND parent, const unit1::ControlDefinition& definition, AccessibleTexts& accessibleTexts, UINT dpi,
+                   HFONT font)
 {
     m_definition = &definition;
-    m_window = CreateChild(parent, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, -1);
+    m_window = CreateChild(parent, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, -1,
+                           placeAt(parent, dpi, font));
+    SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // No length limit (the system's default is 32767 characters).
     SendMessageW(m_window, EM_SETLIMITTEXT, 0, 0);
     // The caption beside the field is not linked to it: the field says its
@@ -50,15 +53,23 @@ void TEdit::Clear()
 void TEdit::Place(UINT dpi, HFONT font)
 {
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const RECT place = placeAt(GetParent(m_window), dpi, font);
+    SetWindowPos(m_window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT TEdit::placeAt(HWND parent, UINT dpi, HFONT font) const
+{
     SIZE text{};
     {
-        const ScopedWindowDc dc(m_window);
+        const ScopedWindowDc dc(parent);
         const ScopedSelectObject selected(dc.get(), font);
         GetTextExtentPoint32W(dc.get(), L"Fj", 2, &text);
     }
     const unit1::Rect& bounds = m_definition->bounds;
-    SetWindowPos(m_window, nullptr, dpi::Scale(bounds.left, dpi), dpi::Scale(bounds.top, dpi),
-                 dpi::Scale(bounds.width, dpi), text.cy + dpi::Scale(8, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = dpi::Scale(bounds.left, dpi);
+    const int top = dpi::Scale(bounds.top, dpi);
+    return {left, top, left + dpi::Scale(bounds.width, dpi), top + text.cy + dpi::Scale(8, dpi)};
 }
 
 void TEdit::selectAll()

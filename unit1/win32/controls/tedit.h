@@ -18,7 +18,9 @@ class AccessibleTexts;
 // never reaches a button.
 class TEdit {
 public:
-    void Create(HWND parent, const unit1::ControlDefinition& definition, AccessibleTexts& accessibleTexts);
+    // Created at its place for dpi, in font (see Place).
+    void Create(HWND parent, const unit1::ControlDefinition& definition, AccessibleTexts& accessibleTexts, UINT dpi,
+                HFONT font);
     HWND Handle() const noexcept { return m_window; }
 
     // The field's contents as UTF-8.
@@ -33,6 +35,7 @@ public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    RECT placeAt(HWND parent, UINT dpi, HFONT font) const;
     void selectAll();
 
     const unit1::ControlDefinition* m_definition = nullptr;

@@ -27,22 +27,37 @@ std::string doubleSizeName(std::string_view name)
 }  // namespace
 
 void TImage::Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene,
-                    AccessibleTexts& accessibleTexts)
+                    AccessibleTexts& accessibleTexts, UINT dpi)
 {
     m_definition = &definition;
     m_scene = &scene;
     // A STATIC control that paints the scene: the picture is an element of
     // the window that a screen reader meets by its name and description.
-    m_window = CreateChild(parent, L"STATIC", appcore::ToUtf16(definition.accessibleName).c_str(), SS_LEFT, 0, -1);
+    m_window = CreateChild(parent, L"STATIC", appcore::ToUtf16(definition.accessibleName).c_str(), SS_LEFT, 0, -1,
+                           placeAt(dpi));
     accessibleTexts.Set(m_window, definition.accessibleName, definition.accessibleDescription, ROLE_SYSTEM_GRAPHIC);
     Subclass(m_window, this);
+    loadPicture(dpi);
 }
 
 void TImage::Place(UINT dpi)
 {
+    const RECT place = placeAt(dpi);
+    SetWindowPos(m_window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    loadPicture(dpi);
+}
+
+RECT TImage::placeAt(UINT dpi) const
+{
     const unit1::Rect& bounds = m_definition->bounds;
-    SetWindowPos(m_window, nullptr, dpi::Scale(bounds.left, dpi), dpi::Scale(bounds.top, dpi),
-                 dpi::Scale(bounds.width, dpi), dpi::Scale(bounds.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = dpi::Scale(bounds.left, dpi);
+    const int top = dpi::Scale(bounds.top, dpi);
+    return {left, top, left + dpi::Scale(bounds.width, dpi), top + dpi::Scale(bounds.height, dpi)};
+}
+
+void TImage::loadPicture(UINT dpi)
+{
     const std::wstring natural = appcore::ToUtf16(m_definition->picture);
     if (dpi <= dpi::kDefault) {
         m_picture = LoadPicturePixels(natural, m_pictureSize);

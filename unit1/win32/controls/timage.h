@@ -22,11 +22,12 @@ class AccessibleTexts;
 // name@2x.png resampled.
 class TImage : public Drawn {
 public:
+    // Created at its place with its picture for dpi.
     void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene,
-                AccessibleTexts& accessibleTexts);
+                AccessibleTexts& accessibleTexts, UINT dpi);
     HWND Handle() const noexcept { return m_window; }
 
-    // Takes the position, the size and the picture for the window's DPI.
+    // Takes the position, the size and the picture for another DPI.
     void Place(UINT dpi);
 
     // The drawn picture's size in pixels; zero before the first Place or if
@@ -39,6 +40,9 @@ public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    RECT placeAt(UINT dpi) const;
+    void loadPicture(UINT dpi);
+
     const unit1::ControlDefinition* m_definition = nullptr;
     Scene* m_scene = nullptr;
     HWND m_window = nullptr;

@@ -47,13 +47,24 @@ HFONT createLabelFont(const unit1::ControlDefinition& definition, UINT dpi)
 
 }  // namespace
 
-void TLabel::Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene)
+void TLabel::Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene, UINT dpi)
 {
     m_definition = &definition;
     m_scene = &scene;
-    m_window = CreateChild(parent, L"STATIC", appcore::ToUtf16(definition.text).c_str(), SS_LEFT, 0, -1);
+    m_dpi = dpi;
+    const std::wstring caption = appcore::ToUtf16(definition.text);
     m_font96.reset(createLabelFont(definition, dpi::kDefault));
-    layOut();
+    // At 96 DPI the measuring font draws too.
+    m_font.reset(dpi == dpi::kDefault ? nullptr : createLabelFont(definition, dpi));
+    // Laid out before the control exists, so that it is created at its size.
+    layOut(parent, caption);
+    const SIZE size = sizeAtDpi();
+    const int left = dpi::Scale(definition.bounds.left, dpi);
+    const int top = dpi::Scale(definition.bounds.top, dpi);
+    m_window = CreateChild(parent, L"STATIC", caption.c_str(), SS_LEFT, 0, -1,
+                           {left, top, left + size.cx, top + size.cy});
+    // The control knows its font as well, for whoever asks it.
+    SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(fontAtDpi()), FALSE);
     if (definition.background)
         m_background.reset(CreateSolidBrush(toColorRef(*definition.background)));
     Subclass(m_window, this);
@@ -71,7 +82,7 @@ void TLabel::SetCaption(const std::string& utf8)
         return;
     const RECT before = Bounds();
     SetWindowTextW(m_window, caption.c_str());
-    layOut();
+    layOut(m_window, caption);
     adjustToCaption();
     // The old and the new rectangle, in every window that paints them: the
     // window itself and the drawn controls above (the picture covers a long
@@ -102,10 +113,12 @@ HFONT TLabel::fontAtDpi() const noexcept
     return m_font ? m_font.get() : m_font96.get();
 }
 
-void TLabel::layOut()
+// Measured in a device context of the window measuring (the label or,
+// before it exists, its parent: the same screen either way).
+void TLabel::layOut(HWND measuring, std::wstring_view caption)
 {
-    const ScopedWindowDc dc(m_window);
-    m_layout = CaptionLayout(dc.get(), m_font96.get(), windowText(m_window));
+    const ScopedWindowDc dc(measuring);
+    m_layout = CaptionLayout(dc.get(), m_font96.get(), caption);
 }
 
 void TLabel::adjustToCaption()

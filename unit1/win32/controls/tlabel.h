@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace controls {
 
@@ -23,14 +24,15 @@ namespace controls {
 // pixel each way. At any DPI it is the 96-DPI label enlarged (CaptionLayout).
 class TLabel : public Drawn {
 public:
-    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene);
+    // Created at its place and size for dpi.
+    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene, UINT dpi);
     HWND Handle() const noexcept { return m_window; }
 
     // The caption as UTF-8. Setting the text it already shows does nothing.
     std::string Caption() const;
     void SetCaption(const std::string& utf8);
 
-    // Takes the font and the position for the window's DPI and sizes itself.
+    // Takes the font and the position for another DPI and sizes itself.
     void Place(UINT dpi);
 
     RECT Bounds() const override;
@@ -39,7 +41,7 @@ public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    void layOut();
+    void layOut(HWND measuring, std::wstring_view caption);
     void adjustToCaption();
     SIZE sizeAtDpi() const;
     HFONT fontAtDpi() const noexcept;
