@@ -9,8 +9,9 @@ Nothing is inline: the page's scripts and style are files of their own, and
 the controls' places and fonts generated style rules, so a host may forbid
 inline script and style. The page's first result waits for few files: one
 style sheet (page.css with the generated rules after it), the head's
-module.js, and one script at the end of the body (page.js: emscripten's
-loader, update.js and page.js, in that order). Each release has its own name,
+module.js, and two deferred scripts at the end of the body: the module's code
+as text (pytagoras-wasm.js) and page.js (emscripten's loader, update.js and
+page.js, in that order). Each release has its own name,
 made from its files' contents; the page names every file of its own with it
 (`page.js?v=RELEASE`), so a browser never mixes an old file with a new page.
 
@@ -20,11 +21,10 @@ usage: generate_page.py page DEFINITION.json PAGE_DIR RESOURCES_DIR OUT_DIR PAGE
            and OUT_DIR/manifest.webmanifest, and copies module.js, the
            picture and the icons into OUT_DIR
   release: writes OUT_DIR/page.js from emscripten's MODULE_DIR/pytagoras.js
-           and the page's scripts, copies MODULE_DIR/pytagoras.wasm, writes
-           OUT_DIR/index.html from PAGE_HTML, OUT_DIR/sw.js, which keeps
-           FILE... (names inside OUT_DIR) under the release's name, and
-           OUT_DIR/pytagoras-wasm.js, the module's code for a page opened
-           from disk, where it cannot be fetched
+           and the page's scripts, OUT_DIR/pytagoras-wasm.js from
+           MODULE_DIR/pytagoras.wasm (the module's code as base64 text), then
+           OUT_DIR/index.html from PAGE_HTML and OUT_DIR/sw.js, which keeps
+           FILE... (names inside OUT_DIR) under the release's name
 """
 import base64
 import hashlib
@@ -303,9 +303,18 @@ def write_body_script(page_dir, module_dir, out_dir):
     (out_dir / "page.js").write_text("\n".join(parts), encoding="utf-8")
 
 
+def write_module_script(module_dir, out_dir):
+    """pytagoras-wasm.js: the module's code as base64 text, which the page
+    compiles at once (module.js), from a web server and from disk alike."""
+    wasm = base64.b64encode((module_dir / "pytagoras.wasm").read_bytes()).decode()
+    (out_dir / "pytagoras-wasm.js").write_text(
+        "// The calculator's module, compiled by the page (module.js).\n"
+        "var pytagorasWasmBase64 = '%s';\n" % wasm, encoding="utf-8")
+
+
 def write_release(page_dir, module_dir, out_dir, page_html, files):
     write_body_script(page_dir, module_dir, out_dir)
-    shutil.copyfile(module_dir / "pytagoras.wasm", out_dir / "pytagoras.wasm")
+    write_module_script(module_dir, out_dir)
     page = page_html.read_text(encoding="utf-8")
     digest = hashlib.sha256(page.encode())
     for name in sorted(files):
@@ -322,12 +331,6 @@ def write_release(page_dir, module_dir, out_dir, page_html, files):
     worker = worker.replace("{{cache}}", "pytagoras-" + release)
     worker = worker.replace("{{files}}", json.dumps(kept))
     (out_dir / "sw.js").write_text(worker, encoding="utf-8")
-
-    wasm = base64.b64encode((out_dir / "pytagoras.wasm").read_bytes()).decode()
-    (out_dir / "pytagoras-wasm.js").write_text(
-        "// The module's code for the page opened from disk (module.js loads it\n"
-        "// only there): a page from file:// can fetch nothing.\n"
-        "var pytagorasWasmBase64 = '%s';\n" % wasm, encoding="utf-8")
 
 
 def main():

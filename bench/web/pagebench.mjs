@@ -88,7 +88,7 @@ try {
     'geometry.css', 'pytagoras-wasm.js'].filter((file) => existsSync(join(pageDir, file)));
   for (const file of files) {
     const bytes = readFileSync(join(pageDir, file));
-    const where = file === 'pytagoras-wasm.js' ? ' (loaded only from disk)' : '';
+    const where = file === 'pytagoras-wasm.js' && existsSync(join(pageDir, 'pytagoras.wasm')) ? ' (loaded only from disk)' : '';
     console.log(`${file}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped${where}`);
   }
 

@@ -260,8 +260,7 @@ describe('a copy opened from disk', () => {
   });
 
   it('tells its user when pytagoras-wasm.js is missing beside it, at once and at a press', async () => {
-    // A copy the browser saved from a web server has no pytagoras-wasm.js:
-    // the page never loads it there.
+    // A copy of the page without its module's code, e.g. index.html alone.
     const copy = mkdtempSync(join(tmpdir(), 'pytagoras-saved-'));
     try {
       cpSync(pageDir, copy, { recursive: true });
@@ -287,18 +286,19 @@ describe('a copy opened from disk', () => {
     }
   });
 
-  it('is the only place that loads the module\'s code from pytagoras-wasm.js', async () => {
+  it('loads its module\'s code from pytagoras-wasm.js, served and from disk, which its worker keeps', async () => {
     const server = await serve(pageDir);
     try {
       const loaded = (page) => page.evaluate(() => performance.getEntriesByType('resource')
-        .some((entry) => entry.name.includes('pytagoras-wasm.js')));
+        .map((entry) => new URL(entry.name).pathname.replace(/.*\//, '')));
       let page = await openPage(browser, server.url);
-      assert.equal(await loaded(page), false);
+      assert.ok((await loaded(page)).includes('pytagoras-wasm.js'));
+      assert.ok(!(await loaded(page)).some((name) => name.endsWith('.wasm')));
       await page.close();
       page = await openPage(browser, pathToFileURL(join(pageDir, 'index.html')).href);
       assert.equal(await page.evaluate(() => typeof pytagorasWasmBase64), 'string');
       await page.close();
-      assert.ok(!readFileSync(join(pageDir, 'sw.js'), 'utf8').includes('pytagoras-wasm.js'));
+      assert.match(readFileSync(join(pageDir, 'sw.js'), 'utf8'), /"pytagoras-wasm\.js\?v=[0-9a-f]+"/);
     } finally {
       server.stop();
     }

@@ -1,64 +1,51 @@
 // SPDX-License-Identifier: MIT
-// The calculator's module (pytagoras.wasm, of the page's own release) and the
-// browser's separators, both started from the page's head, before its style
-// sheets and scripts: the module is fetched and compiled while the rest of
-// the page loads, and pytagoras.js (emscripten's loader) only
-// instantiates it. A page opened from disk (file://, a saved copy) can fetch
-// nothing: there the module is compiled from the same code in
-// pytagoras-wasm.js, which a page from a web server never loads.
+// The calculator's module (of the page's own release) and the browser's
+// separators. The module's code comes as text, in pytagoras-wasm.js, a
+// deferred script just before page.js, both from a web server and from disk
+// (file://, a saved copy: there the browser can fetch nothing). page.js
+// compiles and instantiates it at once, so a press at DOMContentLoaded runs
+// at once too: in Chromium, which holds the first frame for both scripts,
+// before that frame is styled, laid out and painted. (A fetched module's
+// compile ends in a task of its own, which Chromium ran after that frame.)
 'use strict';
 
-const pageRelease = document.querySelector('meta[name="pytagoras-release"]').content;
-
-function loadScript(source) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = source;
-    script.addEventListener('load', resolve);
-    script.addEventListener('error', () => reject(new Error(`${source} is missing beside the page`)));
-    document.head.append(script);
-  });
-}
-
-// A binary string's bytes, by a plain loop: twenty times quicker than
-// Uint8Array.from with a function per character, on the module's size.
-function bytesOf(binary) {
+// The module's bytes from its base64 text: by the browser where it can, else
+// by a plain loop (twenty times quicker than Uint8Array.from with a function
+// per character, on the module's size).
+function moduleBytes(text) {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
+  const binary = atob(text);
   const bytes = new Uint8Array(binary.length);
   for (let index = 0; index < binary.length; index += 1) bytes[index] = binary.charCodeAt(index);
   return bytes;
 }
 
-// Compiled while it arrives where the host names it application/wasm; a
-// host that names it otherwise gets it compiled once it is whole.
-function compileModule() {
-  if (location.protocol === 'file:') {
-    return loadScript('pytagoras-wasm.js').then(() => WebAssembly.compile(bytesOf(atob(pytagorasWasmBase64))));
-  }
-  // The same request as the page's preload hint, so the two are one fetch.
-  const response = fetch(`pytagoras.wasm?v=${pageRelease}`, { credentials: 'same-origin' }).then((answer) => {
-    if (!answer.ok) throw new Error(`pytagoras.wasm: ${answer.status}`);
-    return answer;
-  });
-  const whole = () => response.then((answer) => answer.clone().arrayBuffer()).then((bytes) => WebAssembly.compile(bytes));
-  if (!WebAssembly.compileStreaming) return whole();
-  return WebAssembly.compileStreaming(response.then((answer) => answer.clone())).catch(whole);
-}
-const compiledModule = compileModule();
-// Seen (handled later by the page's start-up), so a failure is no unhandled
-// rejection before the page's scripts run.
-compiledModule.catch(() => {});
-
-// The module made from the compiled code by emscripten's loader, which
-// brings the runtime the module calls back (exceptions, memory growth).
+// The module made from its code by emscripten's loader, which brings the
+// runtime the module calls back (exceptions, memory growth). Compiled on the
+// page's thread: the module is small, and its functions are compiled at their
+// first call. The loader's promise is settled when this returns.
 function loadPytagoras() {
-  return compiledModule.then((compiled) => new Promise((resolve, reject) => {
-    createPytagoras({
+  let failure = null;
+  try {
+    if (typeof pytagorasWasmBase64 !== 'string') throw new Error('pytagoras-wasm.js is missing beside the page');
+    const compiled = new WebAssembly.Module(moduleBytes(pytagorasWasmBase64));
+    const ready = createPytagoras({
       instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled), reject);
-        return {};
+        // The loader only logs what is thrown here: kept for the page.
+        try {
+          const instance = new WebAssembly.Instance(compiled, imports);
+          receive(instance, compiled);
+          return instance.exports;
+        } catch (error) {
+          failure = error;
+          return {};
+        }
       },
-    }).then(resolve, reject);
-  }));
+    });
+    return failure ? Promise.reject(failure) : ready;
+  } catch (error) {
+    return Promise.reject(error);
+  }
 }
 
 // The separators of the browser's language, one character each; a part that
@@ -102,7 +89,7 @@ function browserSeparators() {
   }
   return separators;
 }
-// Found while the module is fetched and compiled.
+// Found while the rest of the page arrives.
 const pageSeparators = browserSeparators();
 
 // A page narrower than the window starts in one column, so that a phone
