@@ -9,9 +9,9 @@ Nothing is inline: the page's scripts and style are files of their own, and
 the controls' places and fonts generated style rules, so a host may forbid
 inline script and style. The page's first result waits for few files: one
 style sheet (page.css with the generated rules after it), the head's
-module.js, and two deferred scripts at the end of the body: the module's code
-as text (pytagoras-wasm.js) and page.js (emscripten's loader, update.js and
-page.js, in that order). Each release has its own name,
+module.js, and two deferred scripts in the head: the module's code as text
+(pytagoras-wasm.js) and page.js (emscripten's loader, update.js and page.js,
+in that order). Each release has its own name,
 made from its files' contents; the page names every file of its own with it
 (`page.js?v=RELEASE`), so a browser never mixes an old file with a new page.
 

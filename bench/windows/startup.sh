@@ -41,6 +41,9 @@ if [ "${1:-}" = --measure ]; then
   results=$(mktemp)
   errors=$(mktemp)
   trap 'rm -f "$results" "$errors"' EXIT
+  # Measured at 96 DPI, whatever a test run that was stopped midway left
+  # in the prefix (the tests set the DPI they need and restore it after).
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 
   measure() { # name program run (0: the warm-up, not counted)
     local line

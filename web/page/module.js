@@ -4,9 +4,8 @@
 // deferred script just before page.js, both from a web server and from disk
 // (file://, a saved copy: there the browser can fetch nothing). page.js
 // compiles and instantiates it at once, so a press at DOMContentLoaded runs
-// at once too: in Chromium, which holds the first frame for both scripts,
-// before that frame is styled, laid out and painted. (A fetched module's
-// compile ends in a task of its own, which Chromium ran after that frame.)
+// at once too. (A fetched module's compile ends in a task of its own, which
+// Chromium ran after the page's first frame.)
 'use strict';
 
 // The module's bytes from its base64 text: by the browser where it can, else
