@@ -18,8 +18,7 @@ namespace controls {
 class TButton {
 public:
     // Created at its place for dpi, in font.
-    void Create(HWND parent, const unit1::ControlDefinition& definition, FocusRing& focusRing, UINT dpi,
-                HFONT font);
+    void Create(HWND parent, const unit1::ControlDefinition& definition, FocusRing& focusRing, UINT dpi, HFONT font);
     HWND Handle() const noexcept { return m_window; }
 
     // Takes the font and the position for another DPI.

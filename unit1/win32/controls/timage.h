@@ -23,8 +23,8 @@ class AccessibleTexts;
 class TImage : public Drawn {
 public:
     // Created at its place with its picture for dpi.
-    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene,
-                AccessibleTexts& accessibleTexts, UINT dpi);
+    void Create(HWND parent, const unit1::ControlDefinition& definition, Scene& scene, AccessibleTexts& accessibleTexts,
+                UINT dpi);
     HWND Handle() const noexcept { return m_window; }
 
     // Takes the position, the size and the picture for another DPI.

@@ -61,8 +61,8 @@ void TLabel::Create(HWND parent, const unit1::ControlDefinition& definition, Sce
     const SIZE size = sizeAtDpi();
     const int left = dpi::Scale(definition.bounds.left, dpi);
     const int top = dpi::Scale(definition.bounds.top, dpi);
-    m_window = CreateChild(parent, L"STATIC", caption.c_str(), SS_LEFT, 0, -1,
-                           {left, top, left + size.cx, top + size.cy});
+    m_window =
+        CreateChild(parent, L"STATIC", caption.c_str(), SS_LEFT, 0, -1, {left, top, left + size.cx, top + size.cy});
     // The control knows its font as well, for whoever asks it.
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(fontAtDpi()), FALSE);
     if (definition.background)
