@@ -8,6 +8,8 @@
 #include "unit1/win32/controls/accessibletext.h"
 
 #include "appshell/delivermessage.h"
+#include "appshell/dpi.h"
+#include "unit1/windowdefinition.h"
 
 #include <windows.h>
 
@@ -59,6 +61,22 @@ void Subclass(HWND window, Control* control)
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
     record->own = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc<Control>)));
+}
+
+// A rectangle of the window definition (pixels at 96 DPI) in the parent's
+// client area at dpi: left, top, right and bottom.
+inline RECT PlaceAtDpi(const unit1::Rect& bounds, UINT dpi)
+{
+    const int left = dpi::Scale(bounds.left, dpi);
+    const int top = dpi::Scale(bounds.top, dpi);
+    return {left, top, left + dpi::Scale(bounds.width, dpi), top + dpi::Scale(bounds.height, dpi)};
+}
+
+// Moves and sizes a control to a rectangle of its parent's client area.
+inline void MoveTo(HWND window, const RECT& place)
+{
+    SetWindowPos(window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Creates a child control of a standard class at its place (left, top,

@@ -16,7 +16,7 @@ void TButton::Create(HWND parent, const unit1::ControlDefinition& definition, Fo
     m_focusRing = &focusRing;
     // Neither button is the window's default button until it has the focus.
     m_window = CreateChild(parent, L"BUTTON", appcore::ToUtf16(definition.text).c_str(), BS_PUSHBUTTON | WS_TABSTOP, 0,
-                           -1, placeAt(dpi));
+                           -1, PlaceAtDpi(definition.bounds, dpi));
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     Subclass(m_window, this);
 }
@@ -24,17 +24,7 @@ void TButton::Create(HWND parent, const unit1::ControlDefinition& definition, Fo
 void TButton::Place(UINT dpi, HFONT font)
 {
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    const RECT place = placeAt(dpi);
-    SetWindowPos(m_window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-RECT TButton::placeAt(UINT dpi) const
-{
-    const unit1::Rect& bounds = m_definition->bounds;
-    const int left = dpi::Scale(bounds.left, dpi);
-    const int top = dpi::Scale(bounds.top, dpi);
-    return {left, top, left + dpi::Scale(bounds.width, dpi), top + dpi::Scale(bounds.height, dpi)};
+    MoveTo(m_window, PlaceAtDpi(m_definition->bounds, dpi));
 }
 
 void TButton::click()

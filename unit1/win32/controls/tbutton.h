@@ -27,7 +27,6 @@ public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    RECT placeAt(UINT dpi) const;
     void click();
 
     const unit1::ControlDefinition* m_definition = nullptr;

@@ -53,9 +53,7 @@ void TEdit::Clear()
 void TEdit::Place(UINT dpi, HFONT font)
 {
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    const RECT place = placeAt(GetParent(m_window), dpi, font);
-    SetWindowPos(m_window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveTo(m_window, placeAt(GetParent(m_window), dpi, font));
 }
 
 RECT TEdit::placeAt(HWND parent, UINT dpi, HFONT font) const
@@ -66,10 +64,10 @@ RECT TEdit::placeAt(HWND parent, UINT dpi, HFONT font) const
         const ScopedSelectObject selected(dc.get(), font);
         GetTextExtentPoint32W(dc.get(), L"Fj", 2, &text);
     }
-    const unit1::Rect& bounds = m_definition->bounds;
-    const int left = dpi::Scale(bounds.left, dpi);
-    const int top = dpi::Scale(bounds.top, dpi);
-    return {left, top, left + dpi::Scale(bounds.width, dpi), top + text.cy + dpi::Scale(8, dpi)};
+    // The definition's height gives way to the font's.
+    RECT place = PlaceAtDpi(m_definition->bounds, dpi);
+    place.bottom = place.top + text.cy + dpi::Scale(8, dpi);
+    return place;
 }
 
 void TEdit::selectAll()

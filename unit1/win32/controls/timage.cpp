@@ -34,7 +34,7 @@ void TImage::Create(HWND parent, const unit1::ControlDefinition& definition, Sce
     // A STATIC control that paints the scene: the picture is an element of
     // the window that a screen reader meets by its name and description.
     m_window = CreateChild(parent, L"STATIC", appcore::ToUtf16(definition.accessibleName).c_str(), SS_LEFT, 0, -1,
-                           placeAt(dpi));
+                           PlaceAtDpi(definition.bounds, dpi));
     accessibleTexts.Set(m_window, definition.accessibleName, definition.accessibleDescription, ROLE_SYSTEM_GRAPHIC);
     Subclass(m_window, this);
     loadPicture(dpi);
@@ -42,18 +42,8 @@ void TImage::Create(HWND parent, const unit1::ControlDefinition& definition, Sce
 
 void TImage::Place(UINT dpi)
 {
-    const RECT place = placeAt(dpi);
-    SetWindowPos(m_window, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveTo(m_window, PlaceAtDpi(m_definition->bounds, dpi));
     loadPicture(dpi);
-}
-
-RECT TImage::placeAt(UINT dpi) const
-{
-    const unit1::Rect& bounds = m_definition->bounds;
-    const int left = dpi::Scale(bounds.left, dpi);
-    const int top = dpi::Scale(bounds.top, dpi);
-    return {left, top, left + dpi::Scale(bounds.width, dpi), top + dpi::Scale(bounds.height, dpi)};
 }
 
 void TImage::loadPicture(UINT dpi)

@@ -40,7 +40,6 @@ public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    RECT placeAt(UINT dpi) const;
     void loadPicture(UINT dpi);
 
     const unit1::ControlDefinition* m_definition = nullptr;
