@@ -7,24 +7,22 @@ its text, font, colours and accessible name. The page lists them in reading
 order (see reading_order), which is also the one column a narrow screen shows.
 Nothing is inline: the page's scripts and style are files of their own, and
 the controls' places and fonts generated style rules, so a host may forbid
-inline script and style. The page's first result waits for few files: one
-style sheet (page.css with the generated rules after it), the head's
-module.js, and two deferred scripts in the head: the module's code as text
-(pytagoras-wasm.js) and page.js (emscripten's loader, update.js and page.js,
-in that order). Each release has its own name,
+inline script and style. The page's first result waits for two files: one
+style sheet (page.css with the generated rules after it) and one deferred
+script, page.js (the module's code as base64 text, module.js, emscripten's
+loader, update.js and page.js, in that order). Each release has its own name,
 made from its files' contents; the page names every file of its own with it
 (`page.js?v=RELEASE`), so a browser never mixes an old file with a new page.
 
 usage: generate_page.py page DEFINITION.json PAGE_DIR RESOURCES_DIR OUT_DIR PAGE_HTML
        generate_page.py release PAGE_DIR MODULE_DIR OUT_DIR PAGE_HTML FILE...
   page:    writes PAGE_HTML (the page without its release), OUT_DIR/page.css
-           and OUT_DIR/manifest.webmanifest, and copies module.js, the
-           picture and the icons into OUT_DIR
-  release: writes OUT_DIR/page.js from emscripten's MODULE_DIR/pytagoras.js
-           and the page's scripts, OUT_DIR/pytagoras-wasm.js from
-           MODULE_DIR/pytagoras.wasm (the module's code as base64 text), then
-           OUT_DIR/index.html from PAGE_HTML and OUT_DIR/sw.js, which keeps
-           FILE... (names inside OUT_DIR) under the release's name
+           and OUT_DIR/manifest.webmanifest, and copies the picture and the
+           icons into OUT_DIR
+  release: writes OUT_DIR/page.js from emscripten's MODULE_DIR/pytagoras.wasm
+           and pytagoras.js and the page's scripts, then OUT_DIR/index.html
+           from PAGE_HTML and OUT_DIR/sw.js, which keeps FILE... (names inside
+           OUT_DIR) under the release's name
 """
 import base64
 import hashlib
@@ -36,10 +34,10 @@ import sys
 from pathlib import Path
 
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
-# The scripts of the body's one script file, in their order: update.js
-# first, so that page.js can tell of a module that cannot start with its
-# notice.
-BODY_SCRIPTS = ("update.js", "page.js")
+# The page's scripts in page.js after emscripten's loader, in their order:
+# update.js before page.js, so that page.js can tell of a module that cannot
+# start with its notice.
+PAGE_SCRIPTS = ("update.js", "page.js")
 
 
 def css_rgb(colour):
@@ -209,6 +207,18 @@ def move_styles_to_sheet(page):
     return page, "\n".join(rules) + "\n"
 
 
+def narrow_start(sheet, client_width):
+    """The one-column rules of the sheet (those for `.flow`, which page.js
+    sets once it has measured the controls) again for the page's start: a
+    page narrower than the window draws its first frame in one column
+    already, before any script has run."""
+    rules = re.findall(r"^\.flow (#Form1\b[^{]*\{[^}]*\})", sheet, re.M)
+    if not rules:
+        raise SystemExit("page.css has no one-column rules (.flow #Form1 ...)")
+    return "@media (max-width: %.2fpx) {\n%s\n}\n" % (
+        client_width - 0.02, "\n".join(":root:not(.arranged) " + rule for rule in rules))
+
+
 def write_page(definition_path, page_dir, resources, out_dir, page_html):
     definition = json.loads(definition_path.read_text(encoding="utf-8"))
     window = definition["window"]
@@ -235,11 +245,11 @@ def write_page(definition_path, page_dir, resources, out_dir, page_html):
         values["background"], values["width"], values["height"])
     # One style sheet: the page's rules, then the window's (as two sheets
     # would cascade).
+    sheet = (page_dir / "page.css").read_text(encoding="utf-8")
     (out_dir / "page.css").write_text(
-        (page_dir / "page.css").read_text(encoding="utf-8")
-        + "\n/* Generated from the window definition. */\n" + window_values + geometry, encoding="utf-8")
+        sheet + "\n/* Generated from the window definition. */\n" + window_values + geometry
+        + narrow_start(sheet, window["clientWidth"]), encoding="utf-8")
     page_html.write_text(page, encoding="utf-8")
-    shutil.copyfile(page_dir / "module.js", out_dir / "module.js")
 
     icons = [{"src": "icons/mainicon-%d.png" % size, "sizes": "%dx%d" % (size, size), "type": "image/png"}
              for size in ICON_SIZES]
@@ -295,26 +305,22 @@ def name_files_with_release(page, files, release):
     return page, named
 
 
-def write_body_script(page_dir, module_dir, out_dir):
-    """page.js: emscripten's loader and the page's scripts, one file in
-    strict mode (the loader is written for it too)."""
-    parts = ["'use strict';\n", (module_dir / "pytagoras.js").read_text(encoding="utf-8")]
-    parts += [(page_dir / name).read_text(encoding="utf-8") for name in BODY_SCRIPTS]
+def write_page_script(page_dir, module_dir, out_dir):
+    """page.js, the page's one script, in strict mode (emscripten's loader is
+    written for it too): the module's code as base64 text, which module.js
+    compiles at once, from a web server and from disk alike (where the
+    browser can fetch nothing), then module.js, the loader and the page's
+    scripts."""
+    wasm = base64.b64encode((module_dir / "pytagoras.wasm").read_bytes()).decode()
+    parts = ["'use strict';\n", "// The calculator's module.\nconst pytagorasWasmBase64 = '%s';\n" % wasm,
+             (page_dir / "module.js").read_text(encoding="utf-8"),
+             (module_dir / "pytagoras.js").read_text(encoding="utf-8")]
+    parts += [(page_dir / name).read_text(encoding="utf-8") for name in PAGE_SCRIPTS]
     (out_dir / "page.js").write_text("\n".join(parts), encoding="utf-8")
 
 
-def write_module_script(module_dir, out_dir):
-    """pytagoras-wasm.js: the module's code as base64 text, which the page
-    compiles at once (module.js), from a web server and from disk alike."""
-    wasm = base64.b64encode((module_dir / "pytagoras.wasm").read_bytes()).decode()
-    (out_dir / "pytagoras-wasm.js").write_text(
-        "// The calculator's module, compiled by the page (module.js).\n"
-        "var pytagorasWasmBase64 = '%s';\n" % wasm, encoding="utf-8")
-
-
 def write_release(page_dir, module_dir, out_dir, page_html, files):
-    write_body_script(page_dir, module_dir, out_dir)
-    write_module_script(module_dir, out_dir)
+    write_page_script(page_dir, module_dir, out_dir)
     page = page_html.read_text(encoding="utf-8")
     digest = hashlib.sha256(page.encode())
     for name in sorted(files):

@@ -14,7 +14,7 @@
 // (bench/web/pagebench.sh installs it), its mobile performance score.
 //   bench/web/pagebench.sh [PAGE_DIR]   (builds the page first)
 //   PYTAGORAS_BENCH_FIRST (7), PYTAGORAS_BENCH_VISITS (15), PYTAGORAS_BENCH_PRESSES (20000)
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -84,12 +84,10 @@ const ourUrl = `${server.url}page/`;
 const floorUrl = `${server.url}floor/`;
 try {
   // The files of the page's first result, as this page has them.
-  const files = ['index.html', 'module.js', 'page.css', 'page.js', 'pytagoras.wasm', 'pytagoras.js', 'update.js',
-    'geometry.css', 'pytagoras-wasm.js'].filter((file) => existsSync(join(pageDir, file)));
+  const files = ['index.html', 'page.css', 'page.js'];
   for (const file of files) {
     const bytes = readFileSync(join(pageDir, file));
-    const where = file === 'pytagoras-wasm.js' && existsSync(join(pageDir, 'pytagoras.wasm')) ? ' (loaded only from disk)' : '';
-    console.log(`${file}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped${where}`);
+    console.log(`${file}: ${bytes.length} bytes, ${gzipSync(bytes, { level: 9 }).length} gzipped`);
   }
 
   // First visits: every visit a browser with an empty profile of its own;

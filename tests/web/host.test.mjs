@@ -259,25 +259,25 @@ describe('a copy opened from disk', () => {
     await page.close();
   });
 
-  it('tells its user when pytagoras-wasm.js is missing beside it, at once and at a press', async () => {
-    // A copy of the page without its module's code, e.g. index.html alone.
-    const copy = mkdtempSync(join(tmpdir(), 'pytagoras-saved-'));
+  it('tells its user when its module cannot start, at once and at a press', async () => {
+    // A damaged copy: the module's code cut short, which no browser compiles.
+    const copy = mkdtempSync(join(tmpdir(), 'pytagoras-damaged-'));
     try {
-      cpSync(pageDir, copy, { recursive: true });
-      rmSync(join(copy, 'pytagoras-wasm.js'));
+      copyPage(copy);
+      const script = join(copy, 'page.js');
+      writeFileSync(script, readFileSync(script, 'utf8').replace(/(pytagorasWasmBase64 = ')([^']{64})[^']*'/, '$1$2\''));
       const page = await browser.newPage();
       page.errors = [];
       page.on('pageerror', (error) => page.errors.push(error.message));
       await page.goto(pathToFileURL(join(copy, 'index.html')).href);
       const notice = () => page.$eval('#ModuleNotice', (element) => element.textContent);
       await noticeShown(page, 'ModuleNotice');
-      assert.match(await notice(), /nedá spustiť: vedľa stránky chýba súbor pytagoras-wasm\.js/);
+      assert.match(await notice(), /nedá spustiť: jej modul sa nepodarilo načítať/);
       if (shots) await page.screenshot({ path: join(shots, 'module-missing.png') });
       await page.click('#ModuleNotice button');
       assert.equal(await page.$('#ModuleNotice'), null);
       await solve(page, ['3', '4', '0']);
       await noticeShown(page, 'ModuleNotice');
-      assert.match(await notice(), /pytagoras-wasm\.js/);
       assert.equal(await resultLine(page), 'Výsledok');
       assert.deepEqual(page.errors, []);
       await page.close();
@@ -286,19 +286,19 @@ describe('a copy opened from disk', () => {
     }
   });
 
-  it('loads its module\'s code from pytagoras-wasm.js, served and from disk, which its worker keeps', async () => {
+  it('brings its module\'s code in its one script, served and from disk, which its worker keeps', async () => {
     const server = await serve(pageDir);
     try {
-      const loaded = (page) => page.evaluate(() => performance.getEntriesByType('resource')
-        .map((entry) => new URL(entry.name).pathname.replace(/.*\//, '')));
+      const scripts = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+        .map((entry) => new URL(entry.name).pathname.replace(/.*\//, ''))
+        .filter((name) => /\.(m?js|wasm)$/.test(name) && name !== 'sw.js'));
       let page = await openPage(browser, server.url);
-      assert.ok((await loaded(page)).includes('pytagoras-wasm.js'));
-      assert.ok(!(await loaded(page)).some((name) => name.endsWith('.wasm')));
+      assert.deepEqual(await scripts(page), ['page.js']);
       await page.close();
       page = await openPage(browser, pathToFileURL(join(pageDir, 'index.html')).href);
       assert.equal(await page.evaluate(() => typeof pytagorasWasmBase64), 'string');
       await page.close();
-      assert.match(readFileSync(join(pageDir, 'sw.js'), 'utf8'), /"pytagoras-wasm\.js\?v=[0-9a-f]+"/);
+      assert.match(readFileSync(join(pageDir, 'sw.js'), 'utf8'), /"page\.js\?v=[0-9a-f]+"/);
     } finally {
       server.stop();
     }

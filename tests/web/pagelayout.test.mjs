@@ -10,7 +10,7 @@
 // (Firefox and WebKit take the user's colours at launch).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -302,6 +302,38 @@ describe('layout for every screen', () => {
     if (shots) await page.screenshot({ path: join(shots, 'page-phone-360.png') });
     assert.deepEqual(page.errors, []);
     await page.close();
+  });
+
+  // The page's script comes after its first frame where it arrives late:
+  // the style sheet alone already starts a phone in one column, so that the
+  // window's geometry is never drawn there first and then taken apart.
+  it('starts in one column on a phone before its script has run, and in the designed geometry on a desktop', async () => {
+    const site = mkdtempSync(join(tmpdir(), 'pytagoras-before-script-'));
+    cpSync(pageDir, site, { recursive: true });
+    rmSync(join(site, 'page.js'));
+    const withoutScript = await serve(site);
+    try {
+      for (const viewport of [{ width: 360, height: 640 }, DESKTOP]) {
+        const page = await browser.newPage();
+        await page.setViewport(viewport);
+        await page.goto(withoutScript.url);
+        await waitUntil(page, 'the page loaded', () => document.readyState === 'complete');
+        await painted(page);
+        const placed = await boxes(page);
+        if (viewport.width < definition.window.clientWidth) {
+          assert.deepEqual(placed.map((box) => box.id), READING_ORDER);
+          for (const [index, box] of placed.entries()) {
+            if (index > 0) assert.ok(box.top >= placed[index - 1].bottom, `${box.id} below ${placed[index - 1].id}`);
+          }
+        } else {
+          for (const box of placed) assert.deepEqual([box.left, box.top], byName[box.id].bounds.slice(0, 2), box.id);
+        }
+        await page.close();
+      }
+    } finally {
+      withoutScript.stop();
+      rmSync(site, { recursive: true, force: true });
+    }
   });
 
   for (const zoom of [1, 1.5, 2, 2.5, 3, 4]) {

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The calculator's module (of the page's own release) and the browser's
-// separators. The module's code comes as text, in pytagoras-wasm.js, a
-// deferred script just before page.js, both from a web server and from disk
-// (file://, a saved copy: there the browser can fetch nothing). page.js
-// compiles and instantiates it at once, so a press at DOMContentLoaded runs
-// at once too. (A fetched module's compile ends in a task of its own, which
-// Chromium ran after the page's first frame.)
-'use strict';
+// separators. The module's code comes as text at the start of page.js, the
+// page's one script, both from a web server and from disk (file://, a saved
+// copy: there the browser can fetch nothing). It is compiled and
+// instantiated at once, so a press at DOMContentLoaded runs at once too. (A
+// fetched module's compile ends in a task of its own, which Chromium ran
+// after the page's first frame.)
 
 // The module's bytes from its base64 text: by the browser where it can, else
 // by a plain loop (twenty times quicker than Uint8Array.from with a function
@@ -26,7 +25,6 @@ function moduleBytes(text) {
 function loadPytagoras() {
   let failure = null;
   try {
-    if (typeof pytagorasWasmBase64 !== 'string') throw new Error('pytagoras-wasm.js is missing beside the page');
     const compiled = new WebAssembly.Module(moduleBytes(pytagorasWasmBase64));
     const ready = createPytagoras({
       instantiateWasm: (imports, receive) => {
@@ -88,12 +86,4 @@ function browserSeparators() {
   }
   return separators;
 }
-// Found while the rest of the page arrives.
 const pageSeparators = browserSeparators();
-
-// A page narrower than the window starts in one column, so that a phone
-// never draws the window's geometry first and then moves every control;
-// page.js settles the finer cases once the controls can be measured.
-if (document.documentElement.clientWidth < Number(document.documentElement.dataset.clientWidth)) {
-  document.documentElement.classList.add('flow');
-}

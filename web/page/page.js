@@ -19,8 +19,10 @@ const errorText = document.getElementById('ErrorBox-text');
 // large zoom, larger text or wider spacing) the controls flow in one column
 // in the page's order, which is the reading order. Never scaled down: the
 // text stays as large as the user made it.
-// The class sits on the page's root, where the head's script can set it
-// before the form is drawn (module.js).
+// The class sits on the page's root. Until the first arrangement, the style
+// sheet itself starts a page narrower than the window in one column (for
+// the root without the class "arranged"), so that a phone never draws the
+// window's geometry first, whenever this script comes.
 const pageRoot = document.documentElement;
 const clientWidth = Number(pageRoot.dataset.clientWidth);
 function designFits() {
@@ -36,6 +38,7 @@ function designFits() {
 }
 function arrange() {
   pageRoot.classList.remove('flow');
+  pageRoot.classList.add('arranged');
   pageRoot.classList.toggle('flow', !designFits());
 }
 // Arranged first in the frame that draws the page, before it is drawn: not
@@ -130,14 +133,12 @@ function showResult(text) {
   resultFrame = requestAnimationFrame(() => { resultFrame = requestAnimationFrame(write); });
 }
 
-// A module that cannot start (a saved copy without pytagoras-wasm.js beside
-// it, a host that refuses WebAssembly) leaves the buttons without an action:
-// the user is told so at once and at each press, never left with a dead button.
+// A module that cannot start (a host that refuses WebAssembly, a browser
+// without it) leaves the buttons without an action: the user is told so at
+// once and at each press, never left with a dead button.
 function showModuleMissing(error) {
   console.error(error);
-  showNotice('ModuleNotice', location.protocol === 'file:'
-    ? 'Kalkulačka sa nedá spustiť: vedľa stránky chýba súbor pytagoras-wasm.js.'
-    : 'Kalkulačka sa nedá spustiť: jej modul sa nepodarilo načítať.', [['Zavrieť', () => {}]]);
+  showNotice('ModuleNotice', 'Kalkulačka sa nedá spustiť: jej modul sa nepodarilo načítať.', [['Zavrieť', () => {}]]);
 }
 moduleReady.catch(showModuleMissing);
 
