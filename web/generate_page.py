@@ -212,9 +212,9 @@ def narrow_start(sheet, client_width):
     sets once it has measured the controls) again for the page's start: a
     page narrower than the window draws its first frame in one column
     already, before any script has run."""
-    rules = re.findall(r"^\.flow (#Form1\b[^{]*\{[^}]*\})", sheet, re.M)
+    rules = re.findall(r"^\.flow ([^{]*\{[^}]*\})", sheet, re.M)
     if not rules:
-        raise SystemExit("page.css has no one-column rules (.flow #Form1 ...)")
+        raise SystemExit("page.css has no one-column rules (.flow ...)")
     return "@media (max-width: %.2fpx) {\n%s\n}\n" % (
         client_width - 0.02, "\n".join(":root:not(.arranged) " + rule for rule in rules))
 

@@ -304,9 +304,10 @@ describe('layout for every screen', () => {
     await page.close();
   });
 
-  // The page's script comes after its first frame where it arrives late:
-  // the style sheet alone already starts a phone in one column, so that the
-  // window's geometry is never drawn there first and then taken apart.
+  // Firefox and WebKit draw the first frame before the page's script where
+  // it arrives late: the style sheet alone already starts a phone in one
+  // column, so that the window's geometry is never drawn there first and
+  // then taken apart.
   it('starts in one column on a phone before its script has run, and in the designed geometry on a desktop', async () => {
     const site = mkdtempSync(join(tmpdir(), 'pytagoras-before-script-'));
     cpSync(pageDir, site, { recursive: true });
